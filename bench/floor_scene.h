@@ -1,0 +1,18 @@
+// The floor programs' pictures: the game's GL state and its kinds of drawing, with nothing else.
+#pragma once
+
+// The GL state the game sets once: black background, and a 200 x 400 orthographic projection
+// that stays the current matrix.
+void setGameGlState();
+
+// 200 inset squares, a four-square piece and five bitmap text lines, issued with the same GL
+// calls as the game's frame but straight from loops over constants: no rules, no state.
+void drawFloorScene();
+
+// The same with the first `cells` squares only, and without the message line unless
+// textLines is 5: the picture of a game that has just started is drawFloorCells(0, 4).
+void drawFloorCells(int cells, int textLines);
+
+// Opens the game's 200 x 400 double-buffered window with the game's GL state and runs GLUT's
+// loop with no frame limit; each frame clears, calls drawScene (when given), flushes and swaps.
+void runFloorWindow(int argc, char** argv, const char* title, void (*drawScene)());
