@@ -4,8 +4,6 @@
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 
-#include <chrono>
-#include <thread>
 
 #include "app/frame.h"
 #include "bench/floor_scene.h"
@@ -36,17 +34,6 @@ int cellFor(Fill fill, int row, int column) {
     return 0;
 }
 
-void waitForDisplay() {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        Display* display = XOpenDisplay(nullptr);
-        if (display != nullptr) {
-            XCloseDisplay(display);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 void displayNothing() {}
 
 }  // namespace
@@ -72,7 +59,6 @@ int settledCells(Fill fill) {
 }
 
 bool openBenchWindow(int& argc, char** argv) {
-    waitForDisplay();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE);
     glutInitWindowSize(200, 400);

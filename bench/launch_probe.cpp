@@ -1,7 +1,7 @@
 // Starts a GLUT program and measures it from outside: the time until its window is mapped on
 // the display, and its peak resident memory after it has run for a while.
 // Usage: launch_probe SECONDS PROGRAM [ARGS...]; prints "map_ms=... hwm_kb=... rss_kb=...".
-// Exit 3 when the program ended before showing a window (a display that refused it: retry).
+// Exit 3 when no display answered or the program ended before showing a window.
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/select.h>
@@ -17,14 +17,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-Display* openDisplayPatiently() {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (Display* display = XOpenDisplay(nullptr)) return display;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return nullptr;
-}
 
 bool childEnded(pid_t child) {
     int status = 0;
@@ -78,8 +70,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double runSeconds = std::atof(argv[1]);
-    Display* display = openDisplayPatiently();
-    if (display == nullptr) return 3;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "launch_probe: no X display answered\n");
+        return 3;
+    }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);
 

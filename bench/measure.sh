@@ -23,19 +23,11 @@ declare -A cmd=(
   [floor_start]="$build/bench/floor_draw 0 4"
 )
 
-# One launch; a display that refused the client (exit 3) is tried again.
+# One launch. The game, the floor programs and the probe all ride out a busy display.
 probe_once() {
-  local name=$1 out
-  for attempt in 1 2 3 4 5; do
-    # shellcheck disable=SC2086
-    if out=$("$probe" "$hold" ${cmd[$name]}); then
-      echo "$out"
-      return 0
-    fi
-    sleep 0.5
-  done
-  echo "measure.sh: $name never showed a window" >&2
-  return 1
+  local name=$1
+  # shellcheck disable=SC2086
+  "$probe" "$hold" ${cmd[$name]} || { echo "measure.sh: $name never showed a window" >&2; return 1; }
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }

@@ -122,14 +122,6 @@ std::string temporaryFileName() {
     return path;
 }
 
-// The game's own message, or GLUT's when the display refused it after the game's check.
-bool displayRefused(const std::string& text) {
-    for (const char* refusal : {"no X display", "cannot open display", "failed to open display"}) {
-        if (text.find(refusal) != std::string::npos) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool haveDisplay() {
@@ -137,14 +129,32 @@ bool haveDisplay() {
     return name != nullptr && *name != '\0';
 }
 
+// A busy server that refuses us for a moment is asked again by the XOpenDisplay linked in.
 Display* testDisplay() {
-    static Display* display = nullptr;
-    for (int attempt = 0; display == nullptr && attempt < 100; ++attempt) {
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr) pause(std::chrono::milliseconds(100));
-    }
-    if (display != nullptr) XSetErrorHandler(recordXError);
+    static Display* const display = [] {
+        Display* opened = XOpenDisplay(nullptr);
+        if (opened != nullptr) XSetErrorHandler(recordXError);
+        return opened;
+    }();
     return display;
+}
+
+BusyDisplay::BusyDisplay() {
+    for (int copy = 0; copy < 2; ++copy) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open("/dev/null", O_WRONLY);
+            if (out >= 0) dup2(out, STDOUT_FILENO);
+            execl(XOPEN_STORM_BINARY, XOPEN_STORM_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid > 0) storms_.push_back(pid);
+    }
+}
+
+BusyDisplay::~BusyDisplay() {
+    for (pid_t pid : storms_) ::kill(pid, SIGTERM);
+    for (pid_t pid : storms_) waitpid(pid, nullptr, 0);
 }
 
 Outcome runToExit(const LaunchOptions& options, Seconds limit) {
@@ -170,29 +180,21 @@ std::unique_ptr<GameProcess> GameProcess::launch(const LaunchOptions& options, s
         error = "cannot open the test display";
         return nullptr;
     }
-    for (int attempt = 1; attempt <= 5; ++attempt) {
-        const std::set<Window> existing = gameWindows();
-        std::unique_ptr<GameProcess> game(new GameProcess(0, temporaryFileName()));
-        game->pid_ = spawn(options, game->stderrPath_);
-        const auto deadline = after(Seconds(30));
-        while (game->window_ == 0 && before(deadline) && game->alive()) {
-            for (Window window : gameWindows()) {
-                if (existing.count(window) == 0) game->window_ = window;
-            }
-            if (game->window_ == 0) pause(kPollPause);
+    const std::set<Window> existing = gameWindows();
+    std::unique_ptr<GameProcess> game(new GameProcess(0, temporaryFileName()));
+    game->pid_ = spawn(options, game->stderrPath_);
+    const auto deadline = after(Seconds(30));
+    while (game->window_ == 0 && before(deadline) && game->alive()) {
+        for (Window window : gameWindows()) {
+            if (existing.count(window) == 0) game->window_ = window;
         }
-        const auto firstFrame = [](const Shot& shot) {
-            return shot.anyWhite(Box{0, 0, shot.width(), shot.height()});
-        };
-        if (game->window_ != 0 && game->waitFor(firstFrame, Seconds(30))) return game;
-        const std::string text = game->stderrText();
-        if (game->alive() || !displayRefused(text)) {
-            error = "the game showed no window within 30 s; its stderr: " + text;
-            return nullptr;
-        }
-        pause(std::chrono::milliseconds(200 * attempt));  // Xvfb refused the client: try again
+        if (game->window_ == 0) pause(kPollPause);
     }
-    error = "the display refused the game five times";
+    const auto firstFrame = [](const Shot& shot) {
+        return shot.anyWhite(Box{0, 0, shot.width(), shot.height()});
+    };
+    if (game->window_ != 0 && game->waitFor(firstFrame, Seconds(30))) return game;
+    error = "the game showed no window within 30 s; its stderr: " + game->stderrText();
     return nullptr;
 }
 
@@ -296,8 +298,9 @@ std::string GameProcess::stderrText() const { return readFile(stderrPath_).value
 
 bool GameProcess::savePng(const std::string& path) const {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::string command =
-        "import -window " + std::to_string(window_) + " PNG24:'" + path + "'";
+    // import opens the display too: it gets the same patience as the game.
+    const std::string command = std::string("LD_PRELOAD=") + XOPEN_RETRY_LIBRARY + " import -window " +
+                                std::to_string(window_) + " PNG24:'" + path + "'";
     return std::system(command.c_str()) == 0;
 }
 

@@ -63,9 +63,22 @@ private:
     std::vector<Rgb> pixels_;  // top row first, as the screen stores them
 };
 
-// The display this test process talks to; opened on first use, retrying while Xvfb refuses.
+// The display this test process talks to, opened on first use; nullptr when none answers.
 _XDisplay* testDisplay();
 bool haveDisplay();  // DISPLAY is set: the e2e tests skip without it
+
+// Two copies of xopen_storm keeping the display busy, turning some new clients away, for as long
+// as this lives.
+class BusyDisplay {
+public:
+    BusyDisplay();
+    ~BusyDisplay();
+    BusyDisplay(const BusyDisplay&) = delete;
+    BusyDisplay& operator=(const BusyDisplay&) = delete;
+
+private:
+    std::vector<pid_t> storms_;
+};
 
 // A fresh directory under $TMPDIR, removed with everything in it at the end of the test.
 class TempDir {
@@ -107,7 +120,7 @@ Outcome runToExit(const LaunchOptions& options, Seconds limit);
 // One running game and its window. The process is killed when this goes away.
 class GameProcess {
 public:
-    // Starts the game and waits for its first frame; retries a start refused by the display.
+    // Starts the game and waits for its first frame.
     static std::unique_ptr<GameProcess> launch(const LaunchOptions& options, std::string& error);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;

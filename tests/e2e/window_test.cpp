@@ -1,6 +1,8 @@
 // The game's window and its first frames: title, size, place, status lines and the first piece.
 #include "tests/e2e/game_test.h"
 
+#include <cstdlib>
+
 #include <X11/Xlib.h>  // after the test framework, whose names Xlib's macros would hide
 
 namespace e2e {
@@ -54,6 +56,20 @@ TEST_F(WindowTest, SameStartSecondGivesSameFirstFrame) {
     GameProcess* two = start();
     ASSERT_NE(two, nullptr);
     EXPECT_TRUE(two->shot() == first);
+}
+
+// Other clients keep the display busy turning connections away: the game waits its turn, and
+// every start shows its window. TUMBRIX_STARTS sets how many starts (10 unless given).
+TEST_F(WindowTest, EveryStartBesideABusyDisplayShowsItsWindow) {
+    const char* count = std::getenv("TUMBRIX_STARTS");
+    const int starts = count != nullptr ? std::atoi(count) : 10;
+    const BusyDisplay busy;
+    for (int run = 1; run <= starts; ++run) {
+        GameProcess* game = start();
+        ASSERT_NE(game, nullptr) << "start " << run << " of " << starts;
+        EXPECT_EQ(game->stderrText(), "") << "start " << run;
+        game->kill();
+    }
 }
 
 }  // namespace

@@ -1,41 +1,34 @@
-// Opening the test window: a display that may refuse us for a while, then GLUT, then GL state.
+// Opening the test window: the display, then GLUT, then the game's GL state.
 #include "gl_window.h"
 
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "render/draw.h"
 
 namespace {
 
-constexpr int kDisplayAttempts = 200;  // 20 s in steps of 100 ms
-constexpr auto kDisplayRetryDelay = std::chrono::milliseconds(100);
-
-// glutInit ends the process when it cannot open the display, so make sure first that the
-// server takes clients; a loaded Xvfb refuses some for a moment.
-bool waitForDisplay() {
-    for (int attempt = 0; attempt < kDisplayAttempts; ++attempt) {
-        if (Display* display = XOpenDisplay(nullptr)) {
-            XCloseDisplay(display);
-            return true;
-        }
-        std::this_thread::sleep_for(kDisplayRetryDelay);
-    }
-    return false;
+// glutInit ends the process when it cannot open the display, so make sure first that there is
+// one. A busy server that refuses a client for a moment is asked again by the XOpenDisplay
+// linked into this binary, for the check and for GLUT's own connection alike.
+bool displayAnswers() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
 }
 
 // GLUT insists on a display callback for every window; every picture here comes from a test.
 void noRepaint() {}
 
 void openWindow() {
-    if (!waitForDisplay()) {
-        std::fprintf(stderr, "gl_tests: no X display (DISPLAY is \"%s\"); run under xvfb-run -a\n",
-                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    if (!displayAnswers()) {
+        const char* name = std::getenv("DISPLAY");
+        std::fprintf(stderr, "gl_tests: the X display \"%s\" did not answer; run under xvfb-run -a\n",
+                     name != nullptr ? name : "");
         std::exit(1);
     }
     int argc = 1;
@@ -44,7 +37,9 @@ void openWindow() {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE);
     glutInitWindowSize(200, 400);
-    glutInitWindowPosition(300, 100);
+    // Clear of the game's place at (300, 100): the end-to-end tests, which may run at the same
+    // time, read the game's window off the screen, where a window on top would show instead.
+    glutInitWindowPosition(800, 100);
     glutCreateWindow("Tumbrix drawing test");  // never the game's own title, which e2e tests look for
     glutDisplayFunc(noRepaint);
     glutMainLoopEvent();  // map the window and take its first configure event

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-// Opens a 200 x 400 window like the game's once per process, on first use, retrying while the X
-// server refuses clients, and leaves its context current. Ends the test run when no display
-// can be reached at all.
+// Opens a 200 x 400 window like the game's once per process, on first use, and leaves its
+// context current. Ends the test run with one line when no display answers.
 void openGlWindowOnce();
 
 // Every drawing test starts on a cleared back buffer with the game's GL state (setGameGlState), and must leave
