@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/ending.h"
 #include "app/frame.h"
 #include "game/piece.h"
 #include "game/run_state.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     glutDisplayFunc(display);
     glutIdleFunc(idle);
     init();
+    watchForTheEnd();
     glutMainLoop();
     return 0;
 }

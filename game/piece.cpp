@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "game/run_state.h"
+
 namespace {
 
 constexpr int kPieceTypes = 7;
@@ -38,6 +40,7 @@ void triggerGameOver(GameState& state) {
     state.halted = 1;
     setMessageText(state, kGameOverText);
     state.gameOver = 1;
+    keepBestScore(state);  // at once: the player may close the window rather than press r
 }
 
 Piece::Piece(GameState& state) : state_(state) {

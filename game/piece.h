@@ -13,7 +13,7 @@ struct Cell {
     int column;
 };
 
-// Sets halted and gameOver and shows the game-over message.
+// Sets halted and gameOver, shows the game-over message and keeps a new best score.
 void triggerGameOver(GameState& state);
 
 // The one falling piece. `row` is its lock row: the row the pivot settles into. Every block is

@@ -4,7 +4,20 @@
 #include <cstdio>
 #include <string>
 
-#include "game/score_file.h"
+namespace {
+
+// Saves highest through the store, or says on stderr why it could not.
+void saveBestScore(GameState& state) {
+    std::string error;
+    if (state.bestScoreStore->save(state.highest, error)) {
+        state.storedBest = state.highest;
+    } else {
+        std::fprintf(stderr, "tumbrix: best score %d not saved to %s: %s\n", state.highest,
+                     state.bestScoreStore->name, error.c_str());
+    }
+}
+
+}  // namespace
 
 void pauseGame(GameState& state) { state.halted = 1; }
 
@@ -16,11 +29,7 @@ void resumeGame(GameState& state) {
 void emptyPlayfield(GameState& state) { state.playfield = Playfield{}; }
 
 void restartGame(GameState& state) {
-    std::string error;
-    if (!writeBestScore(kScoreFileName, state.highest, error)) {
-        std::fprintf(stderr, "tumbrix: best score %d not saved to %s: %s\n", state.highest,
-                     kScoreFileName, error.c_str());
-    }
+    saveBestScore(state);
     state.fallInterval = 1000;
     state.lines = 0;
     state.level = 0;
@@ -32,6 +41,11 @@ void restartGame(GameState& state) {
 }
 
 void loadBestScore(GameState& state) {
-    state.highest = readBestScore(kScoreFileName);
+    state.highest = state.bestScoreStore->load();
+    state.storedBest = state.highest;
     formatHighestText(state);
+}
+
+void keepBestScore(GameState& state) {
+    if (state.highest > state.storedBest) saveBestScore(state);
 }

@@ -13,7 +13,12 @@ void resumeGame(GameState& state);
 // is reported on stderr and the new game starts all the same.
 void restartGame(GameState& state);
 
-// Loads the best score from score.dat and shows it; 0 when there is none.
+// Loads the best score from the store and shows it; 0 when there is none.
 void loadBestScore(GameState& state);
+
+// Saves highest when it beats what the store holds, so that no way of ending the game loses it:
+// called at a game over and by the shell when the game is closed. Otherwise writes nothing.
+// A save that fails is reported on stderr and the game goes on.
+void keepBestScore(GameState& state);
 
 void emptyPlayfield(GameState& state);

@@ -11,6 +11,12 @@
 
 SaveCalls saveCalls = {::write, ::fsync, ::rename};
 
+const BestScoreStore scoreFileStore = {
+    [] { return readBestScore(kScoreFileName); },
+    [](int best, std::string& error) { return writeBestScore(kScoreFileName, best, error); },
+    kScoreFileName,
+};
+
 namespace {
 
 bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -45,15 +51,18 @@ bool fail(std::string& error, const char* what) {
 
 }  // namespace
 
-int readBestScore(const char* path) {
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) return 0;
-    int c = std::getc(file);
-    while (isSpace(c)) c = std::getc(file);
+namespace {
+
+// The load rules over a source of characters, one at a time, EOF at the end: white space, an
+// optional sign and digits; whatever follows is ignored.
+template <typename NextCharacter>
+int parseFrom(NextCharacter next) {
+    int c = next();
+    while (isSpace(c)) c = next();
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';
-        c = std::getc(file);
+        c = next();
     }
     long long magnitude = 0;
     bool sawDigit = false;
@@ -65,13 +74,26 @@ int readBestScore(const char* path) {
             magnitude = magnitude * 10 + (c - '0');
             fits = magnitude <= limit;
         }
-        c = std::getc(file);
+        c = next();
     }
+    if (!sawDigit || !fits) return 0;
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace
+
+int parseBestScore(const char* text) {
+    return parseFrom([&text] { return *text != '\0' ? static_cast<unsigned char>(*text++) : EOF; });
+}
+
+int readBestScore(const char* path) {
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) return 0;
+    const int best = parseFrom([file] { return std::getc(file); });
     // A read error (the path is a directory, say) leaves no trustworthy number.
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
-    if (!sawDigit || !fits || readFailed) return 0;
-    return static_cast<int>(negative ? -magnitude : magnitude);
+    return readFailed ? 0 : best;
 }
 
 bool writeBestScore(const char* path, int best, std::string& error) {

@@ -5,11 +5,16 @@
 #include <string>
 #include <sys/types.h>
 
+#include "game/state.h"
+
 constexpr char kScoreFileName[] = "score.dat";
 
-// The number at the start of the file, after any white space; whatever follows it is ignored.
-// 0 when the file is missing or unreadable, holds no number, or the number does not fit in
-// 32 bits.
+// The number at the start of the text, after any white space; whatever follows it is ignored.
+// 0 when the text holds no number, or the number does not fit in 32 bits.
+int parseBestScore(const char* text);
+
+// The number at the start of the file, read by the rules above; 0 also when the file is
+// missing or unreadable.
 int readBestScore(const char* path);
 
 // Replaces the file's content with the decimal text of `best`, atomically: a temporary file

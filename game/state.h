@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 constexpr int kFieldRows = 23;    // rows 20..22 lie above the window and are never drawn
 constexpr int kVisibleRows = 20;
@@ -15,6 +16,15 @@ using Playfield = std::array<PlayfieldRow, kFieldRows>;
 // Milliseconds since start-up. The game reads GLUT's clock; tests set exact values.
 using ElapsedTimeSource = int (*)();
 int noElapsedTime();
+
+// Where the best score is kept between runs: score.dat in the working directory here, the
+// browser's storage on the web.
+struct BestScoreStore {
+    int (*load)();                               // the stored best; 0 when there is none
+    bool (*save)(int best, std::string& error);  // replaces it whole, or says why it could not
+    const char* name;                            // how messages name it
+};
+extern const BestScoreStore scoreFileStore;
 
 // Room for the longest text and its terminator: "Highest: -2147483648" is 20 characters.
 constexpr int kStatusTextSize = 21;
@@ -43,6 +53,8 @@ struct GameState {
     char linesText[kStatusTextSize] = {};
     char messageText[kMessageTextSize] = {};
     ElapsedTimeSource elapsedTime = noElapsedTime;
+    const BestScoreStore* bestScoreStore = &scoreFileStore;
+    int storedBest = 0;       // what the store holds: the loaded best, then each one saved since
 };
 
 class Piece;

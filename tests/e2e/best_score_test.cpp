@@ -1,5 +1,5 @@
-// The best score end to end: score.dat read at start, written by r after a game over, kept
-// as it was when the game is killed.
+// The best score end to end: score.dat read at start, written at the game over and by r after
+// it, kept as it was when the game is killed with no new best saved.
 #include <X11/keysym.h>
 
 #include <regex>
@@ -101,8 +101,8 @@ TEST_F(BestScoreTest, StoredBestScoreIsTheFirstFramesHighestLine) {
     }
 }
 
-// Play one game to its end with hard drops, restart with r, and find the best score in
-// score.dat and in the next run's Highest line.
+// Play one game to its end with hard drops, find the best score in score.dat at once, restart
+// with r, and find it in the next run's Highest line.
 TEST_F(BestScoreTest, RestartAfterGameOverSavesTheBestScoreForTheNextRun) {
     writeFile(scoreFile(), "7");
     GameProcess* game = start();
@@ -116,7 +116,10 @@ TEST_F(BestScoreTest, RestartAfterGameOverSavesTheBestScoreForTheNextRun) {
     const auto over = dropUntilOver(*game, *pauseMask);
     ASSERT_TRUE(over) << "no game over after 40 hard drops";
     EXPECT_TRUE(sameNumberShown(*over, scoreDigits)) << "Highest does not show the score";
-    EXPECT_EQ(readFile(scoreFile()), "7") << "score.dat written before the restart";
+    const auto savedAtOver = readFile(scoreFile());
+    ASSERT_TRUE(savedAtOver);
+    ASSERT_TRUE(std::regex_match(*savedAtOver, std::regex("[1-9][0-9]*")))
+        << "the game over left score.dat holding \"" << *savedAtOver << '"';
     const std::string highestAtEnd = over->whiteMask(kHighestLine);
 
     game->press(XK_r);
@@ -128,6 +131,7 @@ TEST_F(BestScoreTest, RestartAfterGameOverSavesTheBestScoreForTheNextRun) {
     ASSERT_TRUE(saved);
     ASSERT_TRUE(std::regex_match(*saved, std::regex("[1-9][0-9]*"))) << "score.dat holds \"" << *saved << '"';
     EXPECT_GE(std::stoi(*saved), 19) << "the first drop alone falls 19 rows";
+    EXPECT_EQ(*saved, *savedAtOver);
     EXPECT_FALSE(readFile(dir_.file("score.dat.tmp")));
     game->kill();
 
@@ -139,8 +143,9 @@ TEST_F(BestScoreTest, RestartAfterGameOverSavesTheBestScoreForTheNextRun) {
 
 enum class KilledWhile { Running, Paused, Over };
 
-// Only r after a game over writes score.dat: a game killed in any state leaves it byte for byte.
-TEST_F(BestScoreTest, KilledGameLeavesScoreFileAsItWas) {
+// A kill gives the game no chance to save: a new best is in score.dat only because the game
+// over put it there at once. Killed while running or paused, the file is left byte for byte.
+TEST_F(BestScoreTest, KilledGameKeepsWhatTheGameOverSavedAndNothingElse) {
     for (KilledWhile state : {KilledWhile::Running, KilledWhile::Paused, KilledWhile::Over}) {
         const std::string stored = "7\n";
         writeFile(scoreFile(), stored);
@@ -162,7 +167,13 @@ TEST_F(BestScoreTest, KilledGameLeavesScoreFileAsItWas) {
         }
         EXPECT_NE(game->shot().whiteMask(kHighestLine), highest7) << "no new best score shown";
         game->kill();
-        EXPECT_EQ(readFile(scoreFile()), stored) << "state " << static_cast<int>(state);
+        if (state == KilledWhile::Over) {
+            const auto saved = readFile(scoreFile());
+            ASSERT_TRUE(saved);
+            EXPECT_TRUE(std::regex_match(*saved, std::regex("[1-9][0-9]+"))) << "holds \"" << *saved << '"';
+        } else {
+            EXPECT_EQ(readFile(scoreFile()), stored) << "state " << static_cast<int>(state);
+        }
         EXPECT_FALSE(readFile(dir_.file("score.dat.tmp")));
     }
 }

@@ -288,6 +288,22 @@ std::optional<int> GameProcess::closeWindow(Seconds limit) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window_, False, NoEventMask, &event);
     XSync(display, False);
+    return waitForExit(limit);
+}
+
+std::optional<int> GameProcess::endWithSignal(int signal, Seconds limit) {
+    ::kill(pid_, signal);
+    return waitForExit(limit);
+}
+
+std::optional<int> GameProcess::killClient(Seconds limit) {
+    Display* display = testDisplay();
+    XKillClient(display, window_);
+    XSync(display, False);
+    return waitForExit(limit);
+}
+
+std::optional<int> GameProcess::waitForExit(Seconds limit) {
     const auto deadline = after(limit);
     while (alive() && before(deadline)) pause(kPollPause);
     if (alive()) return std::nullopt;

@@ -139,6 +139,10 @@ public:
     int kill();
     // Asks the window to close, as a window manager's close button does; the wait status.
     std::optional<int> closeWindow(Seconds limit);
+    // Sends the process a signal; the wait status once it has ended.
+    std::optional<int> endWithSignal(int signal, Seconds limit);
+    // Kills the game's connection to the display, as XKillClient does; the wait status.
+    std::optional<int> killClient(Seconds limit);
     std::string stderrText() const;
     // A PNG of the window through ImageMagick, for a failed test or the README.
     bool savePng(const std::string& path) const;
@@ -146,6 +150,7 @@ public:
 private:
     GameProcess(pid_t pid, std::string stderrPath) : pid_(pid), stderrPath_(std::move(stderrPath)) {}
     bool reap(int options);
+    std::optional<int> waitForExit(Seconds limit);
 
     pid_t pid_;
     std::string stderrPath_;

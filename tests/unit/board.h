@@ -107,6 +107,17 @@ inline std::string describe(const GameState& s) {
     return out.str();
 }
 
+// A best-score store in memory: games that the rules tests play write no file.
+inline int bestInMemory = 0;
+inline const BestScoreStore memoryStore = {
+    [] { return bestInMemory; },
+    [](int best, std::string&) {
+        bestInMemory = best;
+        return true;
+    },
+    "memory",
+};
+
 // A fresh game on the given board with a piece of the chosen type at the spawn pose and the
 // clock at 0. The random source is reseeded, so the pieces that follow are the same every run.
 struct Game {
@@ -114,6 +125,7 @@ struct Game {
         std::srand(seed);
         state.playfield = board(rows);
         state.elapsedTime = testClock;
+        state.bestScoreStore = &memoryStore;
         clockMs = 0;
         place(type, 0, 4, 20);
     }
