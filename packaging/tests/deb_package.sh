@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree into a scratch directory and checks its control
-# fields, its computed dependencies and that every file lands where Debian and desktops look.
+# fields, its computed dependencies, that every file lands where Debian and desktops look, that
+# the binary is hardened and that lintian finds nothing to say.
 set -euo pipefail
 config="$1" bindir="$2" id="$3" version="$4"
 source "$(dirname "$0")/lib.sh"
-need_tools cpack dpkg-deb dpkg-shlibdeps readelf
+need_tools cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog readelf lintian
 
 (cd "$scratch" && cpack --config "$config" -G DEB -B "$scratch") >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
@@ -33,7 +34,8 @@ has() { grep -qE "^$1 +root/root +[0-9]+ [0-9-]+ [0-9:]+ \./$2\$" "$scratch/cont
 has '-rwxr-xr-x' "usr/$bindir/tumbrix" || fail "no executable /usr/$bindir/tumbrix owned by root"
 for file in "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$id.svg" "usr/share/icons/hicolor/48x48/apps/$id.png" \
-    usr/share/man/man6/tumbrix.6.gz usr/share/doc/tumbrix/copyright; do
+    usr/share/man/man6/tumbrix.6.gz usr/share/doc/tumbrix/copyright \
+    usr/share/doc/tumbrix/changelog.gz; do
   has '-rw-r--r--' "$file" || fail "no /$file (mode 644, owned by root) in the package"
 done
 if [ "$bindir" != bin ] && grep -q '\./usr/bin/' "$scratch/contents"; then
@@ -47,4 +49,21 @@ dpkg-deb -x "$deb" "$scratch/x"
 if readelf -S "$scratch/x/usr/$bindir/tumbrix" | grep -q '\.debug_info'; then
   fail "the packaged binary still carries debugging information"
 fi
-echo "$(basename "$deb") is a complete Debian package"
+
+# The changelog of a native package is changelog.gz, and its newest entry is this version.
+zcat "$scratch/x/usr/share/doc/tumbrix/changelog.gz" >"$scratch/changelog"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" ] ||
+  fail "the changelog's newest entry is $(dpkg-parsechangelog -l "$scratch/changelog" -S Version), the project is $version"
+
+# Lintian's info tags include the missing hardening, so they fail the package too. It warns on
+# stderr when run as root, which says nothing about the package.
+lintian --fail-on error,warning,info --display-info "$deb" >"$scratch/lintian" 2>"$scratch/lintian.err" ||
+  fail "lintian finds fault with the package:
+$(cat "$scratch/lintian" "$scratch/lintian.err")"
+
+# Lintian has no tag for a missing stack protector; its hardening tags cover the rest.
+readelf --dyn-syms -W "$scratch/x/usr/$bindir/tumbrix" >"$scratch/symbols"
+grep -q ' __stack_chk_fail' "$scratch/symbols" ||
+  fail "the packaged binary was built without a stack protector"
+
+echo "$(basename "$deb") is a complete Debian package, clean for lintian"
