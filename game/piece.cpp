@@ -1,9 +1,9 @@
 // The piece's construction, its cells, and gravity, settling and spawning.
 #include "game/piece.h"
 
-#include <cstdlib>
 #include <ctime>
 
+#include "game/piece_random.h"
 #include "game/run_state.h"
 
 namespace {
@@ -12,7 +12,7 @@ constexpr int kPieceTypes = 7;
 constexpr int kSpawnRow = 20;
 constexpr int kSpawnColumn = 4;
 
-int randomPieceType() { return std::rand() % kPieceTypes + 1; }
+int randomPieceType() { return nextPieceRandom() % kPieceTypes + 1; }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void triggerGameOver(GameState& state) {
 }
 
 Piece::Piece(GameState& state) : state_(state) {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    seedPieceRandom(static_cast<unsigned>(std::time(nullptr)));
     type = randomPieceType();
     y = 0;
     // Known from the start, so that an arrow key before the first frame acts on the spawn pose.

@@ -1,7 +1,7 @@
 // The settled cells and the status lines.
 #include "render/draw.h"
 
-#include <GL/freeglut.h>
+#include <GL/gl.h>
 
 #include "game/rows.h"
 

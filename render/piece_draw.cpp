@@ -1,5 +1,5 @@
 // Drawing the falling piece as four inset squares turned about its pivot.
-#include <GL/freeglut.h>
+#include <GL/gl.h>
 
 #include "render/draw.h"
 

@@ -1,18 +1,9 @@
-// The GL calls everything is drawn with: the game's GL state, filled quads and bitmap text.
+// The desktop's drawing primitives: filled polygons and GLUT bitmap text.
 #include "render/primitives.h"
 
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 
 void* const statusFont = GLUT_BITMAP_HELVETICA_12;
-
-void setGameGlState() {
-    glClearColor(0, 0, 0, 0);
-    glColor3f(0, 0, 1);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, 200, 0, 400);
-}
 
 void drawQuad(int x1, int y1, int x2, int y2) {
     glBegin(GL_POLYGON);

@@ -1,0 +1,17 @@
+// The browser's random source of the pieces: the desktop C library's generator, carried along,
+// so that a game started in the same second brings the same pieces on both.
+#include "game/glibc_random.h"
+#include "game/piece_random.h"
+
+namespace {
+
+GlibcRandom& source() {
+    static GlibcRandom random;
+    return random;
+}
+
+}  // namespace
+
+void seedPieceRandom(unsigned seed) { source().seed(seed); }
+
+int nextPieceRandom() { return source().next(); }
