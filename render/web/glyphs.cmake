@@ -1,9 +1,10 @@
 # The glyph table of the browser's text, made at build time from Debian's X11 75-dpi Helvetica
 # 12 (package xfonts-75dpi) through pcf2bdf, and the text drawer that reads it. The browser
 # build draws with it; the desktop's drawing tests hold it against GLUT's own bitmap text.
-find_file(TUMBRIX_HELVETICA_12 helvR12.pcf.gz PATHS /usr/share/fonts/X11/75dpi NO_DEFAULT_PATH
+find_file(TUMBRIX_HELVETICA_12 helvR12.pcf.gz PATHS /usr/share/fonts/X11/75dpi
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
           DOC "X11 75-dpi Helvetica 12 (Debian package xfonts-75dpi)")
-find_program(TUMBRIX_PCF2BDF pcf2bdf DOC "pcf2bdf (Debian package pcf2bdf)")
+find_program(TUMBRIX_PCF2BDF pcf2bdf NO_CMAKE_FIND_ROOT_PATH DOC "pcf2bdf (Debian package pcf2bdf)")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 if(NOT TUMBRIX_HELVETICA_12 OR NOT TUMBRIX_PCF2BDF)
   message(FATAL_ERROR "the browser's glyphs need xfonts-75dpi and pcf2bdf (scripts/deps.sh)")

@@ -1,0 +1,83 @@
+// The best score in the browser: the page's local storage under "score.dat", in the same text
+// as the desktop's file and read by the same rules.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/web/shell.h"
+#include "game/run_state.h"
+#include "game/score_file.h"
+#include "game/state.h"
+
+namespace {
+
+// The stored text, or null when there is none. Storage that cannot be used (private browsing,
+// storage turned off) says so once on the console and reads as nothing.
+EM_JS(char*, storedScoreText, (), {
+    var text;
+    try {
+        text = window.localStorage.getItem("score.dat");
+    } catch (error) {
+        if (!Module.storageReported) {
+            Module.storageReported = true;
+            console.warn("tumbrix: no storage for the best score (" + error.name + "); playing on with 0");
+        }
+        return 0;
+    }
+    if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var buffer = _malloc(size);
+    stringToUTF8(text, buffer, size);
+    return buffer;
+});
+
+// Replaces the stored value whole, at once; false with the browser's reason when it cannot.
+EM_JS(char*, storeScoreText, (const char* text), {
+    try {
+        window.localStorage.setItem("score.dat", UTF8ToString(text));
+        return 0;
+    } catch (error) {
+        var reason = String(error.name || error);
+        var size = lengthBytesUTF8(reason) + 1;
+        var buffer = _malloc(size);
+        stringToUTF8(reason, buffer, size);
+        return buffer;
+    }
+});
+
+EM_JS(void, keepBestScoreOnLeaving, (void (*keep)()), {
+    var run = function() { getWasmTableEntry(keep)(); };
+    window.addEventListener("pagehide", run);
+    window.addEventListener("beforeunload", run);
+});
+
+int loadStoredBest() {
+    char* text = storedScoreText();
+    if (text == nullptr) return 0;
+    const int best = parseBestScore(text);
+    std::free(text);
+    return best;
+}
+
+bool saveStoredBest(int best, std::string& error) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", best);
+    char* reason = storeScoreText(text);
+    if (reason == nullptr) return true;
+    error = reason;
+    std::free(reason);
+    return false;
+}
+
+const BestScoreStore browserStore = {loadStoredBest, saveStoredBest, "the browser's storage"};
+
+void keepOnLeaving() { keepBestScore(game); }
+
+}  // namespace
+
+void useBrowserBestScoreStore() {
+    game.bestScoreStore = &browserStore;
+    keepBestScoreOnLeaving(keepOnLeaving);
+}

@@ -1,0 +1,185 @@
+// The two games side by side for the web tests: the page in headless Chromium and the desktop
+// binary on the test X display, both at the same pinned start second and typed the same keys.
+import { execFile, spawn } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import puppeteer from "puppeteer-core";
+
+const run = promisify(execFile);
+
+// Where the build put things; CTest passes them (tests/web/CMakeLists.txt).
+export const env = {
+  page: process.env.TUMBRIX_PAGE,
+  binary: process.env.TUMBRIX_BINARY,
+  faketime: process.env.FAKETIME_LIBRARY,
+  xopenRetry: process.env.XOPEN_RETRY_LIBRARY,
+  artifacts: process.env.WEB_ARTIFACT_DIR ?? tmpdir(),
+};
+
+// The start second the desktop tests pin with faketime, "@2026-01-01 00:00:00 x0.01".
+export const kStartMs = Date.UTC(2026, 0, 1);
+
+// Runs in the page before its own scripts: the clock starts at the pinned second and runs at
+// 1 %, so the pieces are the desktop's and no gravity step comes while a test types.
+function pinClock(startMs) {
+  const realNow = Date.now.bind(Date);
+  const realStart = realNow();
+  Date.now = () => startMs + Math.floor((realNow() - realStart) / 100);
+}
+
+// One key of a script, in both worlds' names: the e2e names on the desktop (xdotool) and the
+// browser's key names.
+const kKeys = {
+  Left: { x: "Left", browser: ["ArrowLeft"] },
+  Right: { x: "Right", browser: ["ArrowRight"] },
+  Up: { x: "Up", browser: ["ArrowUp"] },
+  Down: { x: "Down", browser: ["ArrowDown"] },
+  p: { x: "p", browser: ["KeyP"] },
+  r: { x: "r", browser: ["KeyR"] },
+  P: { x: "shift+p", browser: ["Shift", "KeyP"] },
+  R: { x: "shift+r", browser: ["Shift", "KeyR"] },
+  Escape: { x: "Escape", browser: ["Escape"] },
+  F1: { x: "F1", browser: ["F1"] },
+  space: { x: "space", browser: ["Space"] },
+  Home: { x: "Home", browser: ["Home"] },
+};
+
+export function keysOf(script) {
+  return script.split(/\s+/).filter(Boolean).map((name) => {
+    if (!kKeys[name]) throw new Error(`no key "${name}" in the test's key table`);
+    return name;
+  });
+}
+
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), "tumbrix-chromium-"));
+  const browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: { width: 600, height: 560, deviceScaleFactor: 1 },
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+      "--no-first-run", "--disable-background-networking", "--disable-component-update",
+      "--disable-sync", "--disable-quic", "--disable-default-apps", "--mute-audio"],
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => { await close(); rmSync(profile, { recursive: true, force: true }); };
+  return browser;
+}
+
+// A page of its own (its own storage) in a fresh browser context, opened at the pinned second,
+// waiting for the game's first frames. `prepare` runs in the page before the program starts.
+export async function openGame(browser, { prepare, context } = {}) {
+  const ctx = context ?? (await browser.createBrowserContext());
+  const page = await ctx.newPage();
+  const console = [];
+  page.on("console", (message) => console.push(message.text()));
+  page.on("pageerror", (error) => console.push(`page error: ${error.message}`));
+  await page.evaluateOnNewDocument(pinClock, kStartMs);
+  if (prepare) await page.evaluateOnNewDocument(prepare);
+  await page.goto(`file://${env.page}`, { waitUntil: "load" });
+  await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun === true);
+  await frames(page);
+  return { page, console, context: ctx };
+}
+
+// Lets the page draw: two animation frames after the last key.
+export async function frames(page) {
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+export async function typeInPage(page, script) {
+  for (const name of keysOf(script)) {
+    const keys = kKeys[name].browser;
+    for (const key of keys) await page.keyboard.down(key);
+    for (const key of [...keys].reverse()) await page.keyboard.up(key);
+  }
+  await frames(page);
+}
+
+export async function canvasShot(page, file) {
+  const canvas = await page.$("#canvas");
+  await canvas.screenshot({ path: file });
+  return file;
+}
+
+// ImageMagick: the pictures' sizes, then the count of differing pixels.
+export async function pixelDifference(a, b) {
+  const size = async (file) => (await run("identify", ["-format", "%wx%h", file])).stdout;
+  const [sizeA, sizeB] = [await size(a), await size(b)];
+  if (sizeA !== sizeB) return `sizes differ: ${sizeA} and ${sizeB}`;
+  try {
+    await run("compare", ["-metric", "AE", a, b, "null:"]);
+    return 0;
+  } catch (error) {
+    // compare exits 1 when the pictures differ and prints the count on stderr.
+    const count = Number.parseInt(error.stderr, 10);
+    if (error.code === 1 && Number.isFinite(count)) return count;
+    throw error;
+  }
+}
+
+// A fresh directory: under `parent` when given, else under the system's temporary one.
+export function scratchDir(prefix, parent = tmpdir()) {
+  return mkdtempSync(join(parent, prefix));
+}
+
+// The desktop game at the pinned second in its own directory, and the X tools that type and
+// look, each riding out a display that turns a new client away.
+export class NativeGame {
+  static async start(dir) {
+    const game = new NativeGame(dir);
+    const preload = [env.faketime].join(" ");
+    game.process = spawn(env.binary, [], {
+      cwd: dir,
+      env: { ...process.env, LD_PRELOAD: preload, FAKETIME: "@2026-01-01 00:00:00 x0.01" },
+      stdio: ["ignore", "ignore", "pipe"],
+    });
+    game.stderr = "";
+    game.process.stderr.on("data", (chunk) => { game.stderr += chunk; });
+    const found = await game.x("xdotool", ["search", "--sync", "--name", "^Tumbrix$"], 30000);
+    game.window = found.stdout.trim().split("\n")[0];
+    return game;
+  }
+
+  constructor(dir) { this.dir = dir; }
+
+  x(tool, args, timeout = 15000) {
+    return run(tool, args, { timeout, env: { ...process.env, LD_PRELOAD: env.xopenRetry } });
+  }
+
+  async type(script) {
+    const keys = keysOf(script).map((name) => kKeys[name].x);
+    if (keys.length > 0) await this.x("xdotool", ["key", "--window", this.window, "--delay", "20", ...keys]);
+  }
+
+  async shot(file) {
+    await this.x("import", ["-window", this.window, `PNG24:${file}`]);
+    return file;
+  }
+
+  // Screenshots until one equals `expected` (the keys are taken between frames, a moment after
+  // they are typed); the last difference when none does within the limit.
+  async waitForPicture(expected, file, limitMs = 10000) {
+    const until = Date.now() + limitMs;
+    let difference;
+    do {
+      difference = await pixelDifference(await this.shot(file), expected);
+      if (difference === 0) return 0;
+      await new Promise((done) => setTimeout(done, 100));
+    } while (Date.now() < until);
+    return difference;
+  }
+
+  stop() {
+    this.process.kill("SIGKILL");
+  }
+}
+
+export function saveArtifact(name, buffer) {
+  const file = join(env.artifacts, name);
+  writeFileSync(file, buffer);
+  return file;
+}
