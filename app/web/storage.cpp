@@ -47,10 +47,11 @@ EM_JS(char*, storeScoreText, (const char* text), {
     }
 });
 
-EM_JS(void, keepBestScoreOnLeaving, (void (*keep)()), {
-    var run = function() { getWasmTableEntry(keep)(); };
-    window.addEventListener("pagehide", run);
-    window.addEventListener("beforeunload", run);
+// The page going away (closed, reloaded, navigated from) keeps a new best score first.
+EM_JS(void, keepBestScoreOnLeaving, (), {
+    var keep = function() { _tumbrixKeepBestScore(); };
+    window.addEventListener("pagehide", keep);
+    window.addEventListener("beforeunload", keep);
 });
 
 int loadStoredBest() {
@@ -73,11 +74,11 @@ bool saveStoredBest(int best, std::string& error) {
 
 const BestScoreStore browserStore = {loadStoredBest, saveStoredBest, "the browser's storage"};
 
-void keepOnLeaving() { keepBestScore(game); }
-
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixKeepBestScore() { keepBestScore(game); }
 
 void useBrowserBestScoreStore() {
     game.bestScoreStore = &browserStore;
-    keepBestScoreOnLeaving(keepOnLeaving);
+    keepBestScoreOnLeaving();
 }

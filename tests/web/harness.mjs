@@ -71,14 +71,14 @@ export async function launchBrowser() {
 
 // A page of its own (its own storage) in a fresh browser context, opened at the pinned second,
 // waiting for the game's first frames. `prepare` runs in the page before the program starts.
-export async function openGame(browser, { prepare, context } = {}) {
+export async function openGame(browser, { prepare, prepareArgument, context } = {}) {
   const ctx = context ?? (await browser.createBrowserContext());
   const page = await ctx.newPage();
   const console = [];
   page.on("console", (message) => console.push(message.text()));
   page.on("pageerror", (error) => console.push(`page error: ${error.message}`));
   await page.evaluateOnNewDocument(pinClock, kStartMs);
-  if (prepare) await page.evaluateOnNewDocument(prepare);
+  if (prepare) await page.evaluateOnNewDocument(prepare, prepareArgument);
   await page.goto(`file://${env.page}`, { waitUntil: "load" });
   await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun === true);
   await frames(page);
@@ -171,6 +171,13 @@ export class NativeGame {
       await new Promise((done) => setTimeout(done, 100));
     } while (Date.now() < until);
     return difference;
+  }
+
+  // Asks the game to end, as a logout does, and waits for it.
+  async terminate() {
+    const ended = new Promise((done) => this.process.once("exit", done));
+    this.process.kill("SIGTERM");
+    await ended;
   }
 
   stop() {

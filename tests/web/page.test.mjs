@@ -1,7 +1,7 @@
 // The page in a real browser against the desktop game: the same key scripts give the same
 // pictures, pixel for pixel; keys outside the game's set do nothing; the best score is kept.
 import assert from "node:assert/strict";
-import { copyFileSync, rmSync } from "node:fs";
+import { copyFileSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
@@ -79,6 +79,89 @@ describe("keys", () => {
     await page.evaluate(() => window.scrollTo(0, 40));
     await typeInPage(page, "Down Up Left Right");
     assert.equal(await page.evaluate(() => window.scrollY), 40, "an arrow scrolled the page");
+    await context.close();
+  });
+});
+
+// The start screen of the page with `stored` in its storage equals the desktop game's with the
+// same text in score.dat: the same load rules.
+async function sameStartAsDesktop(stored, prepare) {
+  const dir = scratchDir("store-", work);
+  const { page, console: log, context } = await openGame(browser, {
+    prepare: prepare ?? ((text) => { if (text !== null) localStorage.setItem("score.dat", text); }),
+    prepareArgument: stored,
+  });
+  const web = await canvasShot(page, join(dir, "web.png"));
+  if (stored !== null) writeFileSync(join(dir, "score.dat"), stored);
+  const game = await NativeGame.start(dir);
+  try {
+    const difference = await game.waitForPicture(web, join(dir, "native.png"));
+    return { difference, page, log, context, dir };
+  } finally {
+    game.stop();
+  }
+}
+
+// What the desktop game holds in score.dat after the keys, once it shows the page's picture
+// and is then told to end.
+async function desktopBestAfter(keys, page) {
+  const dir = scratchDir("best-", work);
+  const web = await canvasShot(page, join(dir, "web.png"));
+  const game = await NativeGame.start(dir);
+  await game.type(keys);
+  const difference = await game.waitForPicture(web, join(dir, "native.png"));
+  await game.terminate();
+  assert.equal(difference, 0, "the desktop game shows another picture after the same keys");
+  return readFileSync(join(dir, "score.dat"), "utf8");
+}
+
+describe("the best score in the browser's storage", () => {
+  test("is read by the desktop's rules", async () => {
+    for (const stored of ["340", "  -7\n", "+15 and more", "abc", "", "2147483648", "-2147483648"]) {
+      const { difference, context } = await sameStartAsDesktop(stored);
+      await context.close();
+      assert.equal(difference, 0, `stored ${JSON.stringify(stored)}: the pictures differ`);
+    }
+  });
+
+  test("a new best is stored at the game over", async () => {
+    const { page, context } = await openGame(browser);
+    await typeInPage(page, "Down Down Down");
+    assert.equal(await page.evaluate(() => localStorage.getItem("score.dat")), null,
+      "stored before the game ended");
+    await typeInPage(page, kDropsToTheTop);
+    const stored = await page.evaluate(() => localStorage.getItem("score.dat"));
+    assert.equal(stored, await desktopBestAfter(`Down Down Down ${kDropsToTheTop}`, page));
+    await context.close();
+  });
+
+  test("a new best survives a reload of the page", async () => {
+    const { page, context } = await openGame(browser);
+    await typeInPage(page, "Down Down Down");
+    const desktopBest = await desktopBestAfter("Down Down Down", page);
+    await page.reload({ waitUntil: "load" });
+    const stored = await page.evaluate(() => localStorage.getItem("score.dat"));
+    await context.close();
+    assert.equal(stored, desktopBest);
+    // The reloaded page shows it as the desktop game shows the same score.dat.
+    const again = await sameStartAsDesktop(stored);
+    await again.context.close();
+    assert.equal(again.difference, 0);
+  });
+
+  test("unavailable storage: one line on the console, and the game plays on with 0", async () => {
+    const denied = () => {
+      Object.defineProperty(window, "localStorage", {
+        get() { throw new DOMException("storage is turned off", "SecurityError"); },
+      });
+    };
+    const { difference, page, log, context, dir } = await sameStartAsDesktop(null, denied);
+    assert.equal(difference, 0, "the start screen differs from the desktop's with no score.dat");
+    const ours = () => log.filter((line) => line.startsWith("tumbrix:"));
+    assert.equal(ours().length, 1, `console: ${JSON.stringify(log)}`);
+    await typeInPage(page, "Left Left");
+    const moved = await canvasShot(page, join(dir, "moved.png"));
+    assert.notEqual(await pixelDifference(moved, join(dir, "web.png")), 0, "the game did not play on");
     await context.close();
   });
 });
