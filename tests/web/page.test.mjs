@@ -69,13 +69,13 @@ describe("the page draws what the desktop game draws", () => {
 describe("keys", () => {
   test("keys outside the game's set change nothing and arrows do not scroll the page", async () => {
     const { page, context } = await openGame(browser);
-    // A short window makes the page scrollable, so that an arrow that reached it would show.
-    await page.setViewport({ width: 600, height: 200, deviceScaleFactor: 1 });
     const dir = scratchDir("keys-", work);
     const before = await canvasShot(page, join(dir, "before.png"));
     await typeInPage(page, "P R Escape F1 space Home");
     const afterOthers = await canvasShot(page, join(dir, "after.png"));
     assert.equal(await pixelDifference(before, afterOthers), 0, "a key outside the set changed the picture");
+    // A short window makes the page scrollable, so that an arrow that reached it would show.
+    await page.setViewport({ width: 600, height: 200, deviceScaleFactor: 1 });
     await page.evaluate(() => window.scrollTo(0, 40));
     await typeInPage(page, "Down Up Left Right");
     assert.equal(await page.evaluate(() => window.scrollY), 40, "an arrow scrolled the page");
