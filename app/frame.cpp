@@ -5,18 +5,10 @@
 #include <GL/freeglut.h>
 
 #include "app/ending.h"
-
-#include "game/piece.h"
-#include "game/state.h"
-#include "render/draw.h"
+#include "app/game_frame.h"
 
 void idle() {
     endOnSignal();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawPlayfield(game);
-    piece.update();
-    drawPiece(piece);
-    drawStatus(game);
-    glFlush();
+    drawGameFrame();
     glutSwapBuffers();
 }

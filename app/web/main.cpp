@@ -3,26 +3,15 @@
 #include <GL/glut.h>
 #include <emscripten.h>
 
+#include "app/game_frame.h"
 #include "app/web/shell.h"
-#include "game/piece.h"
 #include "game/run_state.h"
 #include "game/state.h"
-#include "render/draw.h"
+#include "render/primitives.h"
 
 namespace {
 
 int glutElapsedTime() { return glutGet(GLUT_ELAPSED_TIME); }
-
-// The desktop's idle frame without its buffer swap: the browser shows the canvas by itself when
-// the animation frame returns.
-void frame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawPlayfield(game);
-    piece.update();
-    drawPiece(piece);
-    drawStatus(game);
-    glFlush();
-}
 
 }  // namespace
 
@@ -38,7 +27,8 @@ int main(int argc, char** argv) {
     emptyPlayfield(game);
     setGameGlState();
     // Animation frames: one per display refresh, none while the page is hidden. The clock, not
-    // the frame count, paces the game, as on the desktop.
-    emscripten_set_main_loop(frame, 0, true);
+    // the frame count, paces the game, as on the desktop. The browser shows the canvas when the
+    // animation frame returns: there is no buffer to swap.
+    emscripten_set_main_loop(drawGameFrame, 0, true);
     return 0;
 }

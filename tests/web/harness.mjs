@@ -71,9 +71,9 @@ export async function launchBrowser() {
 
 // A page of its own (its own storage) in a fresh browser context, opened at the pinned second,
 // waiting for the game's first frames. `prepare` runs in the page before the program starts.
-export async function openGame(browser, { prepare, prepareArgument, context } = {}) {
+export async function openGame(browser, { prepare, prepareArgument, context, page: given } = {}) {
   const ctx = context ?? (await browser.createBrowserContext());
-  const page = await ctx.newPage();
+  const page = given ?? (await ctx.newPage());
   const console = [];
   page.on("console", (message) => console.push(message.text()));
   page.on("pageerror", (error) => console.push(`page error: ${error.message}`));

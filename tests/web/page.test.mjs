@@ -4,9 +4,14 @@ import assert from "node:assert/strict";
 import { copyFileSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
 import {
-  NativeGame, canvasShot, env, launchBrowser, openGame, pixelDifference, scratchDir, typeInPage,
+  NativeGame, canvasShot, env, frames, launchBrowser, openGame, pixelDifference, scratchDir,
+  typeInPage,
 } from "./harness.mjs";
+
+const run = promisify(execFile);
 
 // The pieces at the pinned second are J J I I S T ...: two J and an I fill the bottom row.
 const kDropsToTheTop = Array(30).fill("Down").join(" ");
@@ -162,6 +167,57 @@ describe("the best score in the browser's storage", () => {
     await typeInPage(page, "Left Left");
     const moved = await canvasShot(page, join(dir, "moved.png"));
     assert.notEqual(await pixelDifference(moved, join(dir, "web.png")), 0, "the game did not play on");
+    await context.close();
+  });
+});
+
+describe("the page", () => {
+  test("is one file: no request leaves it, and it plays opened from disk", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const requests = [];
+    page.on("request", (request) => requests.push(request.url()));
+    const { page: game } = await openGame(browser, { context, page });
+    assert.equal(await game.title(), "Tumbrix");
+    assert.equal(await game.$eval("h1", (h) => h.textContent), "Tumbrix");
+    const elsewhere = requests.filter((url) => url !== `file://${env.page}` && !url.startsWith("data:"));
+    assert.deepEqual(elsewhere, []);
+    await context.close();
+  });
+
+  test("scales the game by whole multiples with square, sharp pixels", async () => {
+    const dir = scratchDir("scale-", work);
+    const { page, context } = await openGame(browser);
+    const single = await canvasShot(page, join(dir, "1x.png"));
+    await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+    await frames(page);
+    const box = await page.$eval("#canvas", (c) => c.getBoundingClientRect().toJSON());
+    assert.deepEqual([box.width, box.height], [400, 800]);
+    const double = await canvasShot(page, join(dir, "2x.png"));
+    await run("convert", [single, "-scale", "200%", join(dir, "1x-doubled.png")]);
+    assert.equal(await pixelDifference(double, join(dir, "1x-doubled.png")), 0, "the scaled picture is not sharp");
+    await context.close();
+  });
+
+  test("fits a phone's width at 1x, controls below, and keeps the keys' focus", async () => {
+    const { page, context } = await openGame(browser);
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1 });
+    await frames(page);
+    const layout = await page.evaluate(() => {
+      const canvas = document.getElementById("canvas").getBoundingClientRect();
+      const controls = document.querySelector("aside").getBoundingClientRect();
+      return { canvas: [canvas.width, canvas.height], controlsTop: controls.top, canvasBottom: canvas.bottom,
+        overflow: document.documentElement.scrollWidth - window.innerWidth };
+    });
+    assert.deepEqual(layout.canvas, [200, 400]);
+    assert.ok(layout.controlsTop >= layout.canvasBottom, "the controls are not below the game");
+    assert.equal(layout.overflow, 0, "the page is wider than the phone");
+    const focused = () => page.evaluate(() => document.activeElement?.id ?? null);
+    assert.equal(await focused(), "canvas", "the game has no focus at load");
+    assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).outlineStyle), "none");
+    await page.click("h1");
+    await page.click("#canvas");
+    assert.equal(await focused(), "canvas", "a click does not give the game the focus");
     await context.close();
   });
 });
