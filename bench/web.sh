@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The browser build's figures (bench/README.md, "In a browser"): builds the page and the desktop
+# game, then measures both under a virtual display with bench/web.mjs.
+# Usage: bench/web.sh [BUILD_DIR]   (default build-bench)   env: RUNS, PLAY_SECONDS
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
+"$root/scripts/web" --build
+npm ci --prefix "$root/tests/web" --no-audit --no-fund >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTUMBRIX_TESTS=OFF -DTUMBRIX_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target tumbrix xopen_retry
+build=$(cd "$build" && pwd)
+# xdotool rides out a busy display like every X tool of the tests.
+export TUMBRIX_PAGE="$root/build-web/tumbrix.html" TUMBRIX_BINARY="$build/tumbrix" \
+  XOPEN_RETRY_LIBRARY="$build/libxopen_retry.so"
+xvfb-run -a -s "-screen 0 1024x768x24" node "$root/bench/web.mjs"
