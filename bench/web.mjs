@@ -5,7 +5,7 @@
 import { execFileSync, spawn } from "node:child_process";
 import { readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { gzipSync } from "node:zlib";
-import { env, launchBrowser, scratchDir } from "../tests/web/harness.mjs";
+import { countGameFrames, env, launchBrowser, scratchDir } from "../tests/web/harness.mjs";
 
 const runs = Number(process.env.RUNS ?? 7);
 const playSeconds = Number(process.env.PLAY_SECONDS ?? 10);
@@ -39,30 +39,14 @@ function cpuSeconds(rootPid) {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Records, in the page, when the program's first frame is done: emscripten's main loop calls
-// Module.postMainLoop after every frame.
-function markFirstFrame() {
-  let module;
-  Object.defineProperty(window, "Module", {
-    configurable: true,
-    get: () => module,
-    set: (value) => {
-      module = value;
-      module.postMainLoop = () => {
-        if (window.firstFrameMs === undefined) window.firstFrameMs = performance.now();
-      };
-    },
-  });
-}
-
 async function firstFrameTimes(browser) {
   const times = [];
   for (let i = 0; i < runs; i++) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    await page.evaluateOnNewDocument(markFirstFrame);
+    await page.evaluateOnNewDocument(countGameFrames);
     await page.goto(`file://${env.page}`, { waitUntil: "load" });
-    await page.waitForFunction(() => window.firstFrameMs !== undefined);
+    await page.waitForFunction(() => window.gameFrames > 0);
     times.push(await page.evaluate(() => window.firstFrameMs));
     await context.close();
   }

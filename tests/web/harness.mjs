@@ -29,6 +29,23 @@ function pinClock(startMs) {
   Date.now = () => startMs + Math.floor((realNow() - realStart) / 100);
 }
 
+// Runs in the page before its own scripts: counts the game's frames in window.gameFrames, from
+// the hook that emscripten's main loop calls after each one, and notes when the first was done.
+export function countGameFrames() {
+  let module;
+  window.gameFrames = 0;
+  Object.defineProperty(window, "Module", {
+    configurable: true,
+    get: () => module,
+    set: (value) => {
+      module = value;
+      module.postMainLoop = () => {
+        if (window.gameFrames++ === 0) window.firstFrameMs = performance.now();
+      };
+    },
+  });
+}
+
 // One key of a script, in both worlds' names: the e2e names on the desktop (xdotool) and the
 // browser's key names.
 const kKeys = {

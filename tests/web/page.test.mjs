@@ -7,8 +7,8 @@ import { after, before, describe, test } from "node:test";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import {
-  NativeGame, canvasShot, env, frames, launchBrowser, openGame, pixelDifference, scratchDir,
-  typeInPage,
+  NativeGame, canvasShot, countGameFrames, env, frames, launchBrowser, openGame, pixelDifference,
+  scratchDir, typeInPage,
 } from "./harness.mjs";
 
 const run = promisify(execFile);
@@ -182,6 +182,28 @@ describe("the page", () => {
     assert.equal(await game.$eval("h1", (h) => h.textContent), "Tumbrix");
     const elsewhere = requests.filter((url) => url !== `file://${env.page}` && !url.startsWith("data:"));
     assert.deepEqual(elsewhere, []);
+    await context.close();
+  });
+
+  test("draws one frame per animation frame, and none while the page is hidden", async () => {
+    const { page, context } = await openGame(browser, { prepare: countGameFrames });
+    const counted = () => page.evaluate(() => window.gameFrames);
+    const animationFrames = await page.evaluate(() => new Promise((done) => {
+      const start = window.gameFrames;
+      let n = 0;
+      const next = () => (++n < 10 ? requestAnimationFrame(next) : done(window.gameFrames - start));
+      requestAnimationFrame(next);
+    }));
+    assert.ok(animationFrames >= 9 && animationFrames <= 10, `${animationFrames} game frames in 10 animation frames`);
+    const other = await context.newPage();
+    await other.bringToFront();
+    assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
+    const hidden = await counted();
+    await new Promise((done) => setTimeout(done, 500));
+    assert.equal(await counted(), hidden, "frames were drawn while the page was hidden");
+    await page.bringToFront();
+    await frames(page);
+    assert.ok(await counted() > hidden, "no frames after the page came back");
     await context.close();
   });
 
