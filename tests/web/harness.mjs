@@ -1,7 +1,7 @@
 // The two games side by side for the web tests: the page in headless Chromium and the desktop
 // binary on the test X display, both at the same pinned start second and typed the same keys.
 import { execFile, spawn } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -200,10 +200,4 @@ export class NativeGame {
   stop() {
     this.process.kill("SIGKILL");
   }
-}
-
-export function saveArtifact(name, buffer) {
-  const file = join(env.artifacts, name);
-  writeFileSync(file, buffer);
-  return file;
 }

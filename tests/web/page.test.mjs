@@ -1,7 +1,7 @@
 // The page in a real browser against the desktop game: the same key scripts give the same
 // pictures, pixel for pixel; keys outside the game's set do nothing; the best score is kept.
 import assert from "node:assert/strict";
-import { copyFileSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { execFile } from "node:child_process";
@@ -31,6 +31,7 @@ let browser;
 let work;
 before(async () => {
   for (const [name, value] of Object.entries(env)) assert.ok(value, `${name} is not set`);
+  assert.ok(existsSync(env.page), `no page at ${env.page}: build it with scripts/web --build`);
   browser = await launchBrowser();
   work = scratchDir("tumbrix-web-");
 });
