@@ -1,15 +1,11 @@
 // The settled cells and the status lines.
 #include "render/draw.h"
 
-#include <GL/gl.h>
-
 #include "game/rows.h"
 
 namespace {
 
 bool isPieceType(int value) { return value >= 1 && value <= 7; }
-
-void setColour(const Colour& colour) { glColor3f(colour.red, colour.green, colour.blue); }
 
 // Where a status line starts: the baseline origin of its first character.
 struct TextPlace {
@@ -30,11 +26,11 @@ void drawRowCells(const PlayfieldRow& cells, int row) {
     for (int column = 0; column < kFieldColumns; ++column) {
         const int value = cells[column];
         if (!isPieceType(value)) continue;
-        glPushMatrix();
+        pushMatrix();
         setColour(ColourTable[value]);
-        glTranslated(kCellSize * column, kCellSize * row, 0);
+        translate(kCellSize * column, kCellSize * row);
         drawQuad(1, 1, 19, 19);
-        glPopMatrix();
+        popMatrix();
     }
 }
 

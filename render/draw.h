@@ -5,12 +5,6 @@
 #include "game/state.h"
 #include "render/primitives.h"
 
-struct Colour {
-    float red;
-    float green;
-    float blue;
-};
-
 // The colour of each PieceType, for settled cells and for the falling piece. Index 0 is unused.
 constexpr Colour ColourTable[8] = {
     {0.0f, 0.0f, 0.0f},

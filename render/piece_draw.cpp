@@ -1,6 +1,4 @@
 // Drawing the falling piece as four inset squares turned about its pivot.
-#include <GL/gl.h>
-
 #include "render/draw.h"
 
 namespace {
@@ -26,14 +24,13 @@ constexpr double kSpawnPivotY = 390;
 
 void drawPiece(const Piece& piece) {
     if (piece.type < 1 || piece.type > 7) return;
-    glPushMatrix();
-    glTranslated(kSpawnPivotX, kSpawnPivotY, 0);
-    glTranslated(piece.x, piece.y, 0);
-    glRotated(piece.angle, 0, 0, 1);
-    const Colour& colour = ColourTable[piece.type];
-    glColor3f(colour.red, colour.green, colour.blue);
+    pushMatrix();
+    translate(kSpawnPivotX, kSpawnPivotY);
+    translate(piece.x, piece.y);
+    rotate(piece.angle);
+    setColour(ColourTable[piece.type]);
     for (const auto& square : kPieceCorners[piece.type]) {
         drawQuad(square[0], square[1], square[2], square[3]);
     }
-    glPopMatrix();
+    popMatrix();
 }

@@ -1,9 +1,24 @@
-// The desktop's drawing primitives: filled polygons and GLUT bitmap text.
+// The desktop's drawing primitives: the fixed-function GL calls, filled polygons and GLUT bitmap
+// text.
 #include "render/primitives.h"
 
 #include <GL/freeglut.h>
 
 void* const statusFont = GLUT_BITMAP_HELVETICA_12;
+
+void beginPicture() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+void endPicture() { glFlush(); }
+
+void setColour(const Colour& colour) { glColor3f(colour.red, colour.green, colour.blue); }
+
+void pushMatrix() { glPushMatrix(); }
+
+void popMatrix() { glPopMatrix(); }
+
+void translate(double x, double y) { glTranslated(x, y, 0); }
+
+void rotate(double degrees) { glRotated(degrees, 0, 0, 1); }
 
 void drawQuad(int x1, int y1, int x2, int y2) {
     glBegin(GL_POLYGON);

@@ -1,7 +1,9 @@
 // The browser's entry point: the canvas as the game's window, its keys, its best-score store,
 // and one frame per animation frame of the page.
-#include <GL/glut.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
 
 #include "app/game_frame.h"
 #include "app/web/shell.h"
@@ -11,24 +13,54 @@
 
 namespace {
 
-int glutElapsedTime() { return glutGet(GLUT_ELAPSED_TIME); }
+// The game's clock, milliseconds since start on the page's own clock (Date.now), as the
+// desktop's is GLUT's elapsed time.
+double startMs;
+int elapsedSinceStart() { return static_cast<int>(emscripten_date_now() - startMs); }
+
+// The canvas's WebGL context, as plain as the desktop's window: no alpha, depth, stencil or
+// antialiasing, and nothing kept between frames but what is drawn.
+bool useCanvasContext() {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = false;
+    attributes.depth = false;
+    attributes.stencil = false;
+    attributes.antialias = false;
+    attributes.preserveDrawingBuffer = false;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    return context > 0 && emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS;
+}
+
+// After each frame, the hook by which Emscripten's own main loop lets a page watch its frames.
+EM_JS(void, frameDone, (), {
+    if (Module.postMainLoop) Module.postMainLoop();
+});
+
+// Every animation frame runs the rules and gathers the picture; only a changed one is drawn.
+EM_BOOL animationFrame(double, void*) {
+    drawGameFrame();
+    frameDone();
+    return EM_TRUE;
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    game.elapsedTime = glutElapsedTime;
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE);
-    glutInitWindowSize(200, 400);
-    glutCreateWindow("Tumbrix");
+int main() {
+    startMs = emscripten_date_now();
+    game.elapsedTime = elapsedSinceStart;
+    if (!useCanvasContext()) {
+        std::puts("tumbrix: this browser gives the page no WebGL");
+        return 1;
+    }
     listenToKeys();
     useBrowserBestScoreStore();
     loadBestScore(game);
     emptyPlayfield(game);
     setGameGlState();
     // Animation frames: one per display refresh, none while the page is hidden. The clock, not
-    // the frame count, paces the game, as on the desktop. The browser shows the canvas when the
-    // animation frame returns: there is no buffer to swap.
-    emscripten_set_main_loop(drawGameFrame, 0, true);
+    // the frame count, paces the game, as on the desktop. The browser shows the canvas when an
+    // animation frame that drew returns: there is no buffer to swap.
+    emscripten_request_animation_frame_loop(animationFrame, nullptr);
     return 0;
 }

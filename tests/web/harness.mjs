@@ -30,10 +30,16 @@ function pinClock(startMs) {
 }
 
 // Runs in the page before its own scripts: counts the game's frames in window.gameFrames, from
-// the hook that emscripten's main loop calls after each one, and notes when the first was done.
+// the hook that the game calls after each one (Module.postMainLoop, as emscripten's main loop
+// does), notes when the first was done, and keeps in window.frameCalls, for each game frame,
+// how many WebGL calls it issued and how many of those were clears and draws (watchWebGL, which
+// openGame puts in every page, counts them).
 export function countGameFrames() {
   let module;
+  let callsBefore = 0;
+  let drawsBefore = 0;
   window.gameFrames = 0;
+  window.frameCalls = [];
   Object.defineProperty(window, "Module", {
     configurable: true,
     get: () => module,
@@ -41,8 +47,40 @@ export function countGameFrames() {
       module = value;
       module.postMainLoop = () => {
         if (window.gameFrames++ === 0) window.firstFrameMs = performance.now();
+        const { calls, draws } = window.webgl ?? { calls: 0, draws: 0 };
+        window.frameCalls.push({ calls: calls - callsBefore, draws: draws - drawsBefore });
+        [callsBefore, drawsBefore] = [calls, draws];
       };
     },
+  });
+}
+
+// Runs in any page before its own scripts: counts every WebGL call in window.webgl.calls and
+// the clears and draws among them in window.webgl.draws, and sets window.webgl.firstDrawMs to
+// the time (from navigation start) at which the first animation frame that cleared or drew
+// ended.
+export function watchWebGL() {
+  const webgl = { calls: 0, draws: 0, firstDrawMs: undefined };
+  window.webgl = webgl;
+  const drawing = new Set(["clear", "drawArrays", "drawElements"]);
+  const proto = WebGLRenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(proto)) {
+    const original = Object.getOwnPropertyDescriptor(proto, name).value;
+    if (typeof original !== "function" || name === "constructor") continue;
+    proto[name] = function (...args) {
+      webgl.calls++;
+      if (drawing.has(name)) webgl.draws++;
+      return original.apply(this, args);
+    };
+  }
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((time) => {
+    const before = webgl.draws;
+    try {
+      return callback(time);
+    } finally {
+      if (webgl.firstDrawMs === undefined && webgl.draws > before) webgl.firstDrawMs = performance.now();
+    }
   });
 }
 
@@ -95,6 +133,7 @@ export async function openGame(browser, { prepare, prepareArgument, context, pag
   page.on("console", (message) => console.push(message.text()));
   page.on("pageerror", (error) => console.push(`page error: ${error.message}`));
   await page.evaluateOnNewDocument(pinClock, kStartMs);
+  await page.evaluateOnNewDocument(watchWebGL);
   if (prepare) await page.evaluateOnNewDocument(prepare, prepareArgument);
   await page.goto(`file://${env.page}`, { waitUntil: "load" });
   await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun === true);

@@ -72,6 +72,61 @@ describe("the page draws what the desktop game draws", () => {
   }
 });
 
+// Each step is one key (or none) and whether the picture changes with it; the pinned clock
+// brings no gravity step meanwhile.
+const kStillOrChanged = [
+  { keys: "", changes: false },
+  { keys: "Left", changes: true },
+  { keys: "P", changes: false },
+  { keys: "Up", changes: true },
+  { keys: "p", changes: true },
+  { keys: "Left", changes: false },
+  { keys: "p", changes: false },
+  { keys: "r", changes: true },
+  { keys: "Down", changes: true },
+];
+
+// Waits for `count` more game frames.
+async function gameFramesPass(page, count) {
+  await page.waitForFunction((until) => window.gameFrames >= until, {},
+    (await page.evaluate(() => window.gameFrames)) + count);
+}
+
+describe("a picture that has not changed", () => {
+  test("is not drawn again: no WebGL call at all in its frames; a changed one is drawn at once", async () => {
+    const dir = scratchDir("still-", work);
+    const { page, context } = await openGame(browser, { prepare: countGameFrames });
+    const first = await page.evaluate(() => window.frameCalls[0]);
+    assert.equal(first.draws, 2, "the first frame is not one clear and one draw");
+    for (const step of kStillOrChanged) {
+      const from = await page.evaluate(() => window.gameFrames);
+      await typeInPage(page, step.keys);
+      await gameFramesPass(page, 10);
+      const frames = await page.evaluate((start) => window.frameCalls.slice(start), from);
+      const drawing = frames.map((f, i) => ({ ...f, frame: i })).filter((f) => f.calls > 0);
+      const what = `"${step.keys}": WebGL calls per frame ${JSON.stringify(frames.map((f) => f.calls))}`;
+      if (step.changes) {
+        assert.equal(drawing.length, 1, `${what}: not one frame drew`);
+        assert.equal(drawing[0].draws, 2, `${what}: not one clear and one draw`);
+      } else {
+        assert.equal(drawing.length, 0, `${what}: a frame with the same picture called WebGL`);
+      }
+    }
+    // Many frames after the last change, the canvas still shows the desktop game's picture.
+    const web = await canvasShot(page, join(dir, "web.png"));
+    await context.close();
+    const game = await NativeGame.start(dir);
+    try {
+      const keys = kStillOrChanged.map((step) => step.keys).join(" ");
+      await game.type(keys);
+      const difference = await game.waitForPicture(web, join(dir, "native.png"));
+      assert.equal(difference, 0, `${difference} pixels differ; ${keep({ web, native: join(dir, "native.png") }, "still")}`);
+    } finally {
+      game.stop();
+    }
+  });
+});
+
 describe("keys", () => {
   test("keys outside the game's set change nothing and arrows do not scroll the page", async () => {
     const { page, context } = await openGame(browser);
