@@ -125,7 +125,7 @@ export async function launchBrowser() {
 }
 
 // A page of its own (its own storage) in a fresh browser context, opened at the pinned second,
-// waiting for the game's first frames. `prepare` runs in the page before the program starts.
+// waiting for the game's first frames (the first has drawn, then two more animation frames). `prepare` runs in the page before the program starts.
 export async function openGame(browser, { prepare, prepareArgument, context, page: given } = {}) {
   const ctx = context ?? (await browser.createBrowserContext());
   const page = given ?? (await ctx.newPage());
@@ -136,7 +136,7 @@ export async function openGame(browser, { prepare, prepareArgument, context, pag
   await page.evaluateOnNewDocument(watchWebGL);
   if (prepare) await page.evaluateOnNewDocument(prepare, prepareArgument);
   await page.goto(`file://${env.page}`, { waitUntil: "load" });
-  await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun === true);
+  await page.waitForFunction(() => window.webgl.draws > 0);
   await frames(page);
   return { page, console, context: ctx };
 }
