@@ -1,15 +1,25 @@
-// Figures of the browser build: the page's size, the time from navigation to its first frame,
-// and the CPU time that a second of play costs in headless Chromium beside the desktop game.
+// Figures of the browser build against a blank page measured the same way in the same run
+// (bench/blank.html: one 200 x 400 WebGL canvas cleared at every animation frame): the page's
+// size, the time from navigation to the end of the first animation frame that cleared or drew,
+// and the CPU time of all of headless Chromium's processes per second of play, while paused
+// and after a game over; the desktop game's CPU beside them.
 //   node bench/web.mjs   (bench/web.sh sets it up)   env: TUMBRIX_PAGE, TUMBRIX_BINARY,
-//                                                         RUNS (7), PLAY_SECONDS (10)
+//                                                         RUNS (11), PLAY_SECONDS (10)
 import { execFileSync, spawn } from "node:child_process";
 import { readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
-import { countGameFrames, env, launchBrowser, scratchDir } from "../tests/web/harness.mjs";
+import { env, kStartMs, launchBrowser, scratchDir, watchWebGL } from "../tests/web/harness.mjs";
 
-const runs = Number(process.env.RUNS ?? 7);
+const runs = Number(process.env.RUNS ?? 11);
 const playSeconds = Number(process.env.PLAY_SECONDS ?? 10);
 const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
+const blankPage = join(dirname(fileURLToPath(import.meta.url)), "blank.html");
+
+// The targets: the page's size in bytes, then each figure as a multiple of the blank page's.
+const kMaxPageBytes = 100 * 1000;
+const kTargets = { firstFrame: 1.5, play: 1.0, paused: 0.5, over: 0.5 };
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -39,39 +49,60 @@ function cpuSeconds(rootPid) {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-async function firstFrameTimes(browser) {
-  const times = [];
-  for (let i = 0; i < runs; i++) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.evaluateOnNewDocument(countGameFrames);
-    await page.goto(`file://${env.page}`, { waitUntil: "load" });
-    await page.waitForFunction(() => window.gameFrames > 0);
-    times.push(await page.evaluate(() => window.firstFrameMs));
+// Runs in the page before its scripts: the pinned start second (the web tests' pieces) on a
+// clock that runs at its real pace, so that a scripted game over comes the same every run.
+function pinStart(startMs) {
+  const realNow = Date.now.bind(Date);
+  const realStart = realNow();
+  Date.now = () => startMs + (realNow() - realStart);
+}
+
+// A page in a fresh browser context, watched (WebGL calls, the first frame that drew).
+async function open(browser, file) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(pinStart, kStartMs);
+  await page.evaluateOnNewDocument(watchWebGL);
+  await page.goto(`file://${file}`, { waitUntil: "load" });
+  await page.waitForFunction(() => window.webgl.firstDrawMs !== undefined);
+  return { page, context };
+}
+
+// Milliseconds from navigation start to the end of the first animation frame that cleared or
+// drew, for each page. One load of each first goes uncounted: the browser's first WebGL
+// context also starts its GPU side, whichever page asks. Then the loads take turns, the order
+// swapped every round, so that neither page always follows the other.
+async function firstFrames(browser, pages) {
+  const load = async (file) => {
+    const { page, context } = await open(browser, file);
+    const ms = await page.evaluate(() => window.webgl.firstDrawMs);
     await context.close();
+    return ms;
+  };
+  for (const file of pages) await load(file);
+  const times = pages.map(() => []);
+  for (let i = 0; i < runs; i++) {
+    const order = [...pages.keys()];
+    if (i % 2 === 1) order.reverse();
+    for (const k of order) times[k].push(await load(pages[k]));
   }
   return times;
 }
 
-// CPU seconds per second of a game left running on the real clock (the pieces fall).
-async function browserPlayCost(browser) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.goto(`file://${env.page}`, { waitUntil: "load" });
+// CPU seconds of all the browser's processes per second, with the page left running after
+// `keys`, and its clears and draws per second meanwhile.
+async function browserCost(browser, file, keys = []) {
+  const { page, context } = await open(browser, file);
+  for (const key of keys) await page.keyboard.press(key);
   await sleep(1000);
-  const frameCount = () => page.evaluate(() => new Promise((done) => {
-    let n = 0;
-    const start = performance.now();
-    const count = () => (performance.now() - start < 1000 ? (n++, requestAnimationFrame(count)) : done(n));
-    requestAnimationFrame(count);
-  }));
   const pid = browser.process().pid;
-  const before = cpuSeconds(pid);
+  const draws = () => page.evaluate(() => window.webgl.draws);
+  const [cpuBefore, drawsBefore] = [cpuSeconds(pid), await draws()];
   await sleep(playSeconds * 1000);
-  const cost = (cpuSeconds(pid) - before) / playSeconds;
-  const framesPerSecond = await frameCount();
+  const cost = (cpuSeconds(pid) - cpuBefore) / playSeconds;
+  const drawsPerSecond = (await draws() - drawsBefore) / playSeconds;
   await context.close();
-  return { cost, framesPerSecond };
+  return { cost, drawsPerSecond };
 }
 
 async function desktopPlayCost() {
@@ -90,22 +121,43 @@ async function desktopPlayCost() {
   }
 }
 
-const page = readFileSync(env.page);
+const verdict = (ok) => (ok ? "PASS" : "FAIL");
+const size = statSync(env.page).size;
 console.log(`page: ${env.page}`);
-console.log(`size: ${statSync(env.page).size} bytes (${(statSync(env.page).size / 1024).toFixed(1)} KiB), ` +
-  `gzipped ${gzipSync(page, { level: 9 }).length} bytes`);
+console.log(`blank page: ${blankPage}`);
+console.log(`${verdict(size <= kMaxPageBytes)}  size: ${size} bytes (${(size / 1024).toFixed(1)} KiB), ` +
+  `gzipped ${gzipSync(readFileSync(env.page), { level: 9 }).length} bytes; target at most ${kMaxPageBytes}`);
+
 const browser = await launchBrowser();
+const rows = [];
 try {
-  const times = await firstFrameTimes(browser);
-  console.log(`navigation to first frame: median ${median(times).toFixed(1)} ms over ${runs} loads ` +
-    `(${times.map((t) => t.toFixed(0)).join(", ")})`);
-  const web = await browserPlayCost(browser);
-  console.log(`headless Chromium: ${web.cost.toFixed(3)} CPU s per s of play, all its processes, ` +
-    `${web.framesPerSecond} frames/s`);
+  const [game, blank] = await firstFrames(browser, [env.page, blankPage]);
+  rows.push({ figure: "firstFrame", what: "navigation to first frame, ms (median of " + runs + ")",
+    game: median(game), blank: median(blank), detail: `game ${game.map((t) => t.toFixed(0)).join(" ")}; ` +
+      `blank ${blank.map((t) => t.toFixed(0)).join(" ")}` });
+  const blankPlay = await browserCost(browser, blankPage);
+  const play = await browserCost(browser, env.page);
+  const paused = await browserCost(browser, env.page, ["KeyP"]);
+  const over = await browserCost(browser, env.page, Array(30).fill("ArrowDown"));
+  const draws = (cost) => `${cost.drawsPerSecond.toFixed(1)} clears+draws/s`;
+  rows.push({ figure: "play", what: "CPU s per s of play", game: play.cost, blank: blankPlay.cost,
+    detail: `game ${draws(play)}, blank ${draws(blankPlay)}` });
+  rows.push({ figure: "paused", what: "CPU s per s, paused", game: paused.cost, blank: blankPlay.cost,
+    detail: `game ${draws(paused)}` });
+  rows.push({ figure: "over", what: "CPU s per s, after a game over", game: over.cost, blank: blankPlay.cost,
+    detail: `game ${draws(over)}` });
 } finally {
   await browser.close();
 }
+let failed = size > kMaxPageBytes;
+for (const row of rows) {
+  const ratio = row.game / row.blank;
+  const ok = ratio <= kTargets[row.figure];
+  failed ||= !ok;
+  const digits = row.figure === "firstFrame" ? 1 : 3;
+  console.log(`${verdict(ok)}  ${row.what}: ${row.game.toFixed(digits)}, blank page ${row.blank.toFixed(digits)}, ` +
+    `${ratio.toFixed(2)}x (target at most ${kTargets[row.figure]}x); ${row.detail}`);
+}
 const desktop = await desktopPlayCost();
 console.log(`desktop game (Xvfb, llvmpipe, no frame limit): ${desktop.toFixed(3)} CPU s per s of play`);
-const size = statSync(env.page).size;
-console.log(`${size < 400 * 1024 ? "PASS" : "FAIL"}  page under 400 KiB`);
+process.exitCode = failed ? 1 : 0;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's figures (bench/README.md, "In a browser"): builds the page and the desktop
-# game, then measures both under a virtual display with bench/web.mjs.
+# game, then measures the page against a blank WebGL page (bench/blank.html) in the same run,
+# and the desktop game beside them, under a virtual display with bench/web.mjs. Exits 1 when a
+# figure misses its target.
 # Usage: bench/web.sh [BUILD_DIR]   (default build-bench)   env: RUNS, PLAY_SECONDS
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

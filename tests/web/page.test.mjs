@@ -112,7 +112,12 @@ describe("a picture that has not changed", () => {
         assert.equal(drawing.length, 0, `${what}: a frame with the same picture called WebGL`);
       }
     }
-    // Many frames after the last change, the canvas still shows the desktop game's picture.
+    // Many frames after the last change, and after the page was hidden and shown again, the
+    // canvas still shows the desktop game's picture.
+    const other = await context.newPage();
+    await other.bringToFront();
+    await page.bringToFront();
+    await gameFramesPass(page, 10);
     const web = await canvasShot(page, join(dir, "web.png"));
     await context.close();
     const game = await NativeGame.start(dir);
