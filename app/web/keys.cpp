@@ -1,4 +1,6 @@
-// The page's keys: the arrows, p and r, mapped to the calls the desktop's callbacks make.
+// The page's keys and on-screen buttons: the arrows, p and r, mapped to the calls the desktop's
+// callbacks make; and a hidden page pauses the game as p does.
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -26,13 +28,11 @@ bool arrow(const char* key) {
     return true;
 }
 
-// The desktop's keyboard callback: lowercase p and r only. "P" (Shift or Caps Lock) and a p
-// typed with Ctrl, Alt or Meta are other characters there and do nothing here either.
-bool letter(const EmscriptenKeyboardEvent& event) {
-    if (event.ctrlKey || event.altKey || event.metaKey) return false;
-    if (std::strcmp(event.key, "p") == 0) {
+// The desktop's keyboard callback: lowercase p and r only.
+bool letter(const char* key) {
+    if (std::strcmp(key, "p") == 0) {
         pauseGame(game);
-    } else if (std::strcmp(event.key, "r") == 0) {
+    } else if (std::strcmp(key, "r") == 0) {
         resumeGame(game);
     } else {
         return false;
@@ -41,13 +41,25 @@ bool letter(const EmscriptenKeyboardEvent& event) {
 }
 
 // Keys the game takes never reach the page, so the arrows do not scroll it; every other key
-// is left to the browser.
+// is left to the browser. "P" (Shift or Caps Lock) and a p typed with Ctrl, Alt or Meta are
+// other characters on the desktop and do nothing here either.
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-    return arrow(event->key) || letter(*event);
+    bool modified = event->ctrlKey || event->altKey || event->metaKey;
+    return arrow(event->key) || (!modified && letter(event->key));
+}
+
+// Another app, a call or a locked screen: a running game waits for the player's r.
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (event->hidden) pauseGame(game);
+    return false;
 }
 
 }  // namespace
 
+// The page's buttons and gestures press the key they stand for: "ArrowLeft", "p", ...
+extern "C" EMSCRIPTEN_KEEPALIVE int pressKey(const char* key) { return arrow(key) || letter(key); }
+
 void listenToKeys() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onKeyDown);
+    emscripten_set_visibilitychange_callback(nullptr, false, onVisibilityChange);
 }

@@ -1,7 +1,8 @@
-// What the browser's shell adds around the game: its keys and where its best score is kept.
+// The browser's shell around the game: its keys and buttons, and where its best score is kept.
 #pragma once
 
-// Routes the page's key presses to the same calls as the desktop's key callbacks.
+// Routes the page's key presses, and its buttons' and gestures' pressKey, to the same calls as
+// the desktop's key callbacks; a page that is hidden pauses the game.
 void listenToKeys();
 
 // Keeps the best score in the page's local storage, and keeps it when the page goes away.

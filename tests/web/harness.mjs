@@ -125,8 +125,10 @@ export async function launchBrowser() {
 }
 
 // A page of its own (its own storage) in a fresh browser context, opened at the pinned second,
-// waiting for the game's first frames (the first has drawn, then two more animation frames). `prepare` runs in the page before the program starts.
-export async function openGame(browser, { prepare, prepareArgument, context, page: given } = {}) {
+// waiting for the game's first frames (the first has drawn, then two more animation frames).
+// `prepare` runs in the page before the program starts. The page is the built file unless `url`
+// names another copy.
+export async function openGame(browser, { prepare, prepareArgument, context, page: given, url } = {}) {
   const ctx = context ?? (await browser.createBrowserContext());
   const page = given ?? (await ctx.newPage());
   const console = [];
@@ -135,7 +137,7 @@ export async function openGame(browser, { prepare, prepareArgument, context, pag
   await page.evaluateOnNewDocument(pinClock, kStartMs);
   await page.evaluateOnNewDocument(watchWebGL);
   if (prepare) await page.evaluateOnNewDocument(prepare, prepareArgument);
-  await page.goto(`file://${env.page}`, { waitUntil: "load" });
+  await page.goto(url ?? `file://${env.page}`, { waitUntil: "load" });
   await page.waitForFunction(() => window.webgl.draws > 0);
   await frames(page);
   return { page, console, context: ctx };

@@ -10,22 +10,9 @@ import {
   NativeGame, canvasShot, countGameFrames, env, frames, launchBrowser, openGame, pixelDifference,
   scratchDir, typeInPage,
 } from "./harness.mjs";
+import { kDropsToTheTop, kScripts } from "./scripts.mjs";
 
 const run = promisify(execFile);
-
-// The pieces at the pinned second are J J I I S T ...: two J and an I fill the bottom row.
-const kDropsToTheTop = Array(30).fill("Down").join(" ");
-const kScripts = [
-  { name: "start screen", keys: "" },
-  { name: "moves with wall refusals",
-    keys: "Left Left Left Left Left Up Right Right Right Right Right Right Right Right Up Up" },
-  { name: "row clear", keys: "Left Left Left Down Down Right Right Right Down" },
-  { name: "pause", keys: "Right Up Down Left p Left Up Down" },
-  { name: "pause and resume", keys: "Right Up p r Left" },
-  { name: "game over", keys: kDropsToTheTop },
-  { name: "game over and restart", keys: `${kDropsToTheTop} r Left` },
-  { name: "keys outside the set", keys: "P R Escape F1 space Home Left" },
-];
 
 let browser;
 let work;

@@ -1,0 +1,314 @@
+// The page on a phone: its buttons and gestures give the pictures of the keys they stand for,
+// it fits the screen, a hidden page pauses, and served it installs and starts with no network.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { copyFileSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { promisify } from "node:util";
+import {
+  canvasShot, env, frames, launchBrowser, openGame, pixelDifference, scratchDir, typeInPage,
+} from "./harness.mjs";
+import { kScripts } from "./scripts.mjs";
+import { serveFolder } from "./server.mjs";
+
+const run = promisify(execFile);
+
+// Phones, and the whole multiple of the 200 x 400 picture, in device pixels, each one shows.
+const kPhones = [
+  { name: "360 x 640", width: 360, height: 640, scale: 2 },
+  { name: "390 x 844", width: 390, height: 844, scale: 3 },
+  { name: "844 x 390, on its side", width: 844, height: 390, scale: 1 },
+];
+const [kSmallPhone, kTallPhone] = kPhones;
+const kButtonOf = { Left: "Move left", Up: "Turn", Right: "Move right", Down: "Drop", p: "Pause", r: "Resume" };
+const kServedFiles = ["tumbrix.html", "manifest.webmanifest", "service-worker.js", "icon-192.png",
+  "icon-512.png", "icon-maskable-512.png"];
+
+let browser;
+let work;
+before(async () => {
+  assert.ok(env.page, "TUMBRIX_PAGE is not set");
+  assert.ok(existsSync(env.page), `no page at ${env.page}: build it with scripts/web --build`);
+  browser = await launchBrowser();
+  work = scratchDir("tumbrix-phone-");
+});
+after(async () => {
+  await browser?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// The page at a phone's size with touch, in a context of its own unless one is given.
+async function openPhone(phone, { context, url } = {}) {
+  const ctx = context ?? (await browser.createBrowserContext());
+  const page = await ctx.newPage();
+  await page.setViewport({ width: phone.width, height: phone.height, deviceScaleFactor: 2,
+    isMobile: true, hasTouch: true });
+  return openGame(browser, { context: ctx, page, url });
+}
+
+// The canvas as shown, sampled back to one pixel per game pixel.
+async function phoneShot(page, file) {
+  await canvasShot(page, `${file}.shown.png`);
+  await run("convert", [`${file}.shown.png`, "-sample", "200x400!", file]);
+  return file;
+}
+
+// The keyboard page's picture after `keys`, at 1x on a desktop; the web suite holds it equal to
+// the desktop game's.
+const keyPictures = new Map();
+async function keyPicture(keys) {
+  if (!keyPictures.has(keys)) {
+    const { page, context } = await openGame(browser);
+    await typeInPage(page, keys);
+    keyPictures.set(keys, await canvasShot(page, join(scratchDir("keys-", work), "keys.png")));
+    await context.close();
+  }
+  return keyPictures.get(keys);
+}
+
+// The middle of each button, found by its accessible name, once per page.
+const buttonCentres = new WeakMap();
+async function centreOf(page, key) {
+  if (!buttonCentres.has(page)) {
+    const centres = {};
+    for (const [name, label] of Object.entries(kButtonOf)) {
+      const button = await page.$(`::-p-aria(${label})`);
+      assert.ok(button, `no button named "${label}"`);
+      const box = await button.boundingBox();
+      centres[name] = [box.x + box.width / 2, box.y + box.height / 2];
+    }
+    buttonCentres.set(page, centres);
+  }
+  return buttonCentres.get(page)[key];
+}
+
+async function tapButtons(page, keys) {
+  for (const key of keys.split(/\s+/).filter(Boolean)) await page.touchscreen.tap(...await centreOf(page, key));
+  await frames(page);
+}
+
+// The picture of the page equals the keyboard page's after `keys`.
+async function assertShows(page, keys, what) {
+  const shot = await phoneShot(page, join(scratchDir("phone-", work), "phone.png"));
+  const difference = await pixelDifference(shot, await keyPicture(keys));
+  assert.equal(difference, 0, `${what}: ${difference} pixels differ from the keys "${keys}"`);
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+describe("each button does what its key does", () => {
+  const scripts = kScripts.filter((script) => script.keys.split(/\s+/).every((key) => !key || kButtonOf[key]));
+  for (const phone of kPhones) {
+    for (const script of scripts) {
+      test(`${phone.name}: ${script.name}`, async () => {
+        const { page, console: log, context } = await openPhone(phone);
+        await tapButtons(page, script.keys);
+        await assertShows(page, script.keys, "buttons");
+        await context.close();
+        assert.deepEqual(log.filter((line) => /error/i.test(line)), [], "the page reported errors");
+      });
+    }
+  }
+
+  test("a held Move left repeats to the wall and stops when the finger lifts", async () => {
+    const { page, context } = await openPhone(kSmallPhone);
+    await page.touchscreen.touchStart(...await centreOf(page, "Left"));
+    await sleep(1500);
+    await page.touchscreen.touchEnd();
+    await tapButtons(page, "Right");
+    await sleep(600);
+    await frames(page);
+    // Eight presses reach the wall from where the first piece starts; more are refused.
+    await assertShows(page, "Left Left Left Left Left Left Left Left Right", "held, then lifted");
+    await context.close();
+  });
+});
+
+// Gestures, as points in columns of the shown game from a start near its middle.
+const kGestures = [
+  { name: "a tap turns", path: [], keys: "Up" },
+  { name: "a drag to the right moves a column per column travelled",
+    path: [[1, 0.1], [2, 0.2], [3, 0.2], [3.5, 0.3]], keys: "Right Right Right" },
+  { name: "a drag to the left", path: [[-0.5, 0], [-1.5, -0.2], [-2.5, -0.3]], keys: "Left Left" },
+  { name: "a drag follows the finger back", path: [[1, 0], [2, 0], [3.5, 0], [2.5, 0.2], [1.5, 0.2]],
+    keys: "Right Right Right Left Left" },
+  { name: "a quick swipe down drops and never moves sideways",
+    path: [[0.4, 1], [0.8, 2], [1.6, 3.5], [2.4, 5], [3.2, 6.5], [4, 8]], keys: "Down" },
+  { name: "a swipe up does nothing", path: [[0, -1], [0.2, -3], [0.3, -6]], keys: "" },
+];
+
+describe("gestures on the game", () => {
+  for (const phone of [kSmallPhone, kTallPhone]) {
+    for (const gesture of kGestures) {
+      test(`${phone.name}: ${gesture.name}`, async () => {
+        const { page, context } = await openPhone(phone);
+        const box = await (await page.$("#canvas")).boundingBox();
+        const column = box.width / 10;
+        const [x, y] = [box.x + box.width / 2, box.y + box.height / 3];
+        await page.touchscreen.touchStart(x, y);
+        for (const [across, down] of gesture.path) await page.touchscreen.touchMove(x + across * column, y + down * column);
+        await page.touchscreen.touchEnd();
+        await frames(page);
+        await assertShows(page, gesture.keys, gesture.name);
+        await context.close();
+      });
+    }
+  }
+});
+
+describe("the layout on a phone", () => {
+  for (const phone of kPhones) {
+    test(`${phone.name}: the game at ${phone.scale}x, every button in view, nothing scrolls or zooms`, async () => {
+      const { page, context } = await openPhone(phone);
+      const layout = await page.evaluate(() => {
+        const box = (element) => element.getBoundingClientRect().toJSON();
+        const canvases = [...document.querySelectorAll("canvas")];
+        return {
+          canvases: canvases.map((c) => [c.width, c.height]),
+          game: box(canvases[0]),
+          buttons: [...document.querySelectorAll("button")].map((b) => ({ name: b.ariaLabel ?? b.textContent, ...box(b) })),
+          title: box(document.querySelector("h1")),
+          ratio: window.devicePixelRatio,
+        };
+      });
+      assert.deepEqual(layout.canvases, [[200, 400]], "not the one 200 x 400 canvas");
+      const { game, ratio } = layout;
+      assert.deepEqual([game.width * ratio, game.height * ratio], [200 * phone.scale, 400 * phone.scale]);
+      assert.ok(Number.isInteger(game.x * ratio) && Number.isInteger(game.y * ratio), "the game is not on whole pixels");
+      const inView = (b) => b.left >= 0 && b.top >= 0 && b.right <= phone.width && b.bottom <= phone.height;
+      assert.ok(inView(layout.title), "the title is out of view");
+      assert.equal(layout.buttons.length, 6);
+      for (const b of layout.buttons) {
+        assert.ok(inView(b), `${b.name} is out of view`);
+        assert.ok(b.width >= 48 && b.height >= 48, `${b.name} is ${b.width} x ${b.height}`);
+        const where = phone.width > phone.height ? b.right <= game.left || b.left >= game.right : b.top >= game.bottom;
+        assert.ok(where, `${b.name} is not ${phone.width > phone.height ? "beside" : "below"} the game`);
+      }
+
+      // A finger's drag, a double tap and a two-finger pinch on the title leave the page as it was.
+      const [tx, ty] = [layout.title.left + layout.title.width / 2, layout.title.top + layout.title.height / 2];
+      await page.touchscreen.touchStart(tx, ty);
+      for (let i = 1; i <= 8; i++) await page.touchscreen.touchMove(tx - 10 * i, ty + 30 * i);
+      await page.touchscreen.touchEnd();
+      await page.touchscreen.tap(tx, ty);
+      await page.touchscreen.tap(tx, ty);
+      const cdp = await page.createCDPSession();
+      const fingers = (apart) => [{ x: tx - apart, y: ty, id: 0 }, { x: tx + apart, y: ty, id: 1 }];
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(10) });
+      for (let i = 1; i <= 8; i++) await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(10 + 10 * i) });
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await frames(page);
+      const view = await page.evaluate(() => [window.scrollX, window.scrollY, visualViewport.scale,
+        visualViewport.offsetTop, String(getSelection())]);
+      assert.deepEqual(view, [0, 0, 1, 0, ""], "the page scrolled, zoomed or selected text");
+      await context.close();
+    });
+  }
+
+  test("the key help stays on a desktop and the buttons stay hidden", async () => {
+    const { page, context } = await openGame(browser);
+    const shown = await page.evaluate(() => ({
+      buttons: [...document.querySelectorAll("button")].filter((b) => b.offsetParent !== null).length,
+      help: document.querySelector("aside").offsetParent !== null,
+    }));
+    assert.deepEqual(shown, { buttons: 0, help: true });
+    await context.close();
+  });
+});
+
+describe("a hidden page", () => {
+  test("pauses a running game, and only the player resumes it", async () => {
+    const { page, context } = await openPhone(kSmallPhone);
+    await tapButtons(page, "Right");
+    const other = await context.newPage();
+    await other.bringToFront();
+    assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
+    await page.bringToFront();
+    await frames(page);
+    await tapButtons(page, "Left");
+    await assertShows(page, "Right p", "back from hiding");
+    await tapButtons(page, "r Left");
+    await assertShows(page, "Right p r Left", "resumed");
+    await context.close();
+  });
+});
+
+describe("served", () => {
+  let served;
+  let folder;
+  before(async () => {
+    folder = scratchDir("served-", work);
+    for (const file of kServedFiles) copyFileSync(join(dirname(env.page), file), join(folder, file));
+    served = await serveFolder(folder);
+  });
+  after(async () => served?.stop());
+
+  // The worker keeps the page once it is ready and answers the page's requests.
+  async function visit(context) {
+    const opened = await openPhone(kSmallPhone, { context, url: `${served.url}tumbrix.html` });
+    await opened.page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((done) => navigator.serviceWorker.addEventListener("controllerchange", done));
+      }
+    });
+    return opened;
+  }
+
+  test("Chromium finds the page installable, with icons of the sizes it declares", async () => {
+    // Installability is not asked in a private context: this one is the browser's own.
+    const { page } = await visit(browser.defaultBrowserContext());
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = JSON.parse(readFileSync(join(folder, "manifest.webmanifest"), "utf8"));
+    assert.ok(manifest.icons.some((icon) => icon.purpose === "maskable"), "no maskable icon");
+    for (const icon of manifest.icons) {
+      const { stdout } = await run("identify", ["-format", "%wx%h", join(folder, icon.src)]);
+      assert.equal(stdout, icon.sizes, icon.src);
+    }
+    await page.close();
+  });
+
+  test("after one visit the page starts with the server stopped, the newest build it saw", async () => {
+    const { page, context } = await visit();
+    // A newer build served is taken at the next visit.
+    const newer = readFileSync(join(folder, "tumbrix.html"), "utf8").replace("<head>", '<head>\n<meta name="build" content="newer">');
+    writeFileSync(join(folder, "tumbrix.html"), newer);
+    const build = () => page.evaluate(() => document.querySelector('meta[name="build"]')?.content ?? null);
+    await page.reload({ waitUntil: "load" });
+    assert.equal(await build(), "newer", "the newer build was not taken");
+
+    await served.stop();
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun === true);
+    assert.equal(await page.title(), "Tumbrix");
+    assert.equal(await build(), "newer");
+    await tapButtons(page, "Left Up");
+    await assertShows(page, "Left Up", "offline");
+    await context.close();
+  });
+});
+
+describe("the file alone from disk", () => {
+  test("plays, with nothing on the console but the program's own notes", async () => {
+    const file = join(scratchDir("alone-", work), "tumbrix.html");
+    copyFileSync(env.page, file);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const complaints = [];
+    page.on("console", (message) => { if (message.type() === "error") complaints.push(message.text()); });
+    page.on("pageerror", (error) => complaints.push(error.message));
+    page.on("requestfailed", (request) => complaints.push(`${request.url()} failed`));
+    const requests = [];
+    page.on("request", (request) => requests.push(request.url()));
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await openGame(browser, { context, page, url: `file://${file}` });
+    await tapButtons(page, "Right Up");
+    await assertShows(page, "Right Up", "from disk");
+    assert.deepEqual(requests.filter((url) => url !== `file://${file}` && !url.startsWith("data:")), []);
+    assert.deepEqual(complaints, []);
+    await context.close();
+  });
+});
