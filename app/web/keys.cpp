@@ -54,12 +54,26 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
     return false;
 }
 
+// Gives the page Module.pressKey(name): its buttons and gestures press the key they stand for,
+// "ArrowLeft", "p", ..., through the same rules as the keyboard.
+EM_JS(void, offerKeyPresses, (), {
+    Module.pressKey = function(key) {
+        var size = lengthBytesUTF8(key) + 1;
+        var text = _malloc(size);
+        stringToUTF8(key, text, size);
+        _tumbrixPressKey(text);
+        _free(text);
+    };
+});
+
 }  // namespace
 
-// The page's buttons and gestures press the key they stand for: "ArrowLeft", "p", ...
-extern "C" EMSCRIPTEN_KEEPALIVE int pressKey(const char* key) { return arrow(key) || letter(key); }
+extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixPressKey(const char* key) {
+    if (!arrow(key)) letter(key);
+}
 
 void listenToKeys() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onKeyDown);
     emscripten_set_visibilitychange_callback(nullptr, false, onVisibilityChange);
+    offerKeyPresses();
 }

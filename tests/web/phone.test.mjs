@@ -282,7 +282,7 @@ describe("served", () => {
 
     await served.stop();
     await page.reload({ waitUntil: "load" });
-    await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun === true);
+    await page.waitForFunction(() => window.webgl.draws > 0);
     assert.equal(await page.title(), "Tumbrix");
     assert.equal(await build(), "newer");
     await tapButtons(page, "Left Up");
