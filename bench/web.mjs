@@ -2,7 +2,8 @@
 // (bench/blank.html: one 200 x 400 WebGL canvas cleared at every animation frame): the page's
 // size, the time from navigation to the end of the first animation frame that cleared or drew,
 // and the CPU time of all of headless Chromium's processes per second of play, while paused
-// and after a game over; the desktop game's CPU beside them.
+// and after a game over; the first frame and play again on a phone's stand-in (CPU slowed four
+// times); the desktop game's CPU beside them.
 //   node bench/web.mjs   (bench/web.sh sets it up)   env: TUMBRIX_PAGE, TUMBRIX_BINARY,
 //                                                         RUNS (11), PLAY_SECONDS (10)
 import { execFileSync, spawn } from "node:child_process";
@@ -57,10 +58,18 @@ function pinStart(startMs) {
   Date.now = () => startMs + (realNow() - realStart);
 }
 
-// A page in a fresh browser context, watched (WebGL calls, the first frame that drew).
-async function open(browser, file) {
+// A phone's stand-in: a phone's screen and touch, and the CPU slowed four times.
+async function asPhone(page) {
+  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await (await page.createCDPSession()).send("Emulation.setCPUThrottlingRate", { rate: 4 });
+}
+
+// A page in a fresh browser context, watched (WebGL calls, the first frame that drew), on a
+// phone's stand-in when `phone` is set.
+async function open(browser, file, phone = false) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  if (phone) await asPhone(page);
   await page.evaluateOnNewDocument(pinStart, kStartMs);
   await page.evaluateOnNewDocument(watchWebGL);
   await page.goto(`file://${file}`, { waitUntil: "load" });
@@ -72,9 +81,9 @@ async function open(browser, file) {
 // drew, for each page. One load of each first goes uncounted: the browser's first WebGL
 // context also starts its GPU side, whichever page asks. Then the loads take turns, the order
 // swapped every round, so that neither page always follows the other.
-async function firstFrames(browser, pages) {
+async function firstFrames(browser, pages, phone = false) {
   const load = async (file) => {
-    const { page, context } = await open(browser, file);
+    const { page, context } = await open(browser, file, phone);
     const ms = await page.evaluate(() => window.webgl.firstDrawMs);
     await context.close();
     return ms;
@@ -91,8 +100,8 @@ async function firstFrames(browser, pages) {
 
 // CPU seconds of all the browser's processes per second, with the page left running after
 // `keys`, and its clears and draws per second meanwhile.
-async function browserCost(browser, file, keys = []) {
-  const { page, context } = await open(browser, file);
+async function browserCost(browser, file, keys = [], phone = false) {
+  const { page, context } = await open(browser, file, phone);
   for (const key of keys) await page.keyboard.press(key);
   await sleep(1000);
   const pid = browser.process().pid;
@@ -130,6 +139,7 @@ console.log(`${verdict(size <= kMaxPageBytes)}  size: ${size} bytes (${(size / 1
 
 const browser = await launchBrowser();
 const rows = [];
+const phoneRows = [];
 try {
   const [game, blank] = await firstFrames(browser, [env.page, blankPage]);
   rows.push({ figure: "firstFrame", what: "navigation to first frame, ms (median of " + runs + ")",
@@ -146,6 +156,13 @@ try {
     detail: `game ${draws(paused)}` });
   rows.push({ figure: "over", what: "CPU s per s, after a game over", game: over.cost, blank: blankPlay.cost,
     detail: `game ${draws(over)}` });
+  const [phoneGame, phoneBlank] = await firstFrames(browser, [env.page, blankPage], true);
+  const phonePlay = await browserCost(browser, env.page, [], true);
+  const phoneBlankPlay = await browserCost(browser, blankPage, [], true);
+  phoneRows.push(`navigation to first frame, ms (median of ${runs}): ${median(phoneGame).toFixed(1)}, ` +
+    `blank page ${median(phoneBlank).toFixed(1)}; game ${phoneGame.map((t) => t.toFixed(0)).join(" ")}`);
+  phoneRows.push(`CPU s per s of play: ${phonePlay.cost.toFixed(3)}, blank page ${phoneBlankPlay.cost.toFixed(3)}; ` +
+    `game ${phonePlay.drawsPerSecond.toFixed(1)} clears+draws/s`);
 } finally {
   await browser.close();
 }
@@ -158,6 +175,7 @@ for (const row of rows) {
   console.log(`${verdict(ok)}  ${row.what}: ${row.game.toFixed(digits)}, blank page ${row.blank.toFixed(digits)}, ` +
     `${ratio.toFixed(2)}x (target at most ${kTargets[row.figure]}x); ${row.detail}`);
 }
+for (const row of phoneRows) console.log(`phone stand-in (360 x 640 at 2x, touch, CPU slowed 4x): ${row}`);
 const desktop = await desktopPlayCost();
 console.log(`desktop game (Xvfb, llvmpipe, no frame limit): ${desktop.toFixed(3)} CPU s per s of play`);
 process.exitCode = failed ? 1 : 0;

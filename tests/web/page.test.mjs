@@ -99,8 +99,8 @@ describe("a picture that has not changed", () => {
         assert.equal(drawing.length, 0, `${what}: a frame with the same picture called WebGL`);
       }
     }
-    // Many frames after the last change, and after the page was hidden and shown again, the
-    // canvas still shows the desktop game's picture.
+    // Many frames after the last change, and after the page was hidden (which pauses the game
+    // as p does) and shown again, the canvas shows the desktop game's picture.
     const other = await context.newPage();
     await other.bringToFront();
     await page.bringToFront();
@@ -109,7 +109,7 @@ describe("a picture that has not changed", () => {
     await context.close();
     const game = await NativeGame.start(dir);
     try {
-      const keys = kStillOrChanged.map((step) => step.keys).join(" ");
+      const keys = `${kStillOrChanged.map((step) => step.keys).join(" ")} p`;
       await game.type(keys);
       const difference = await game.waitForPicture(web, join(dir, "native.png"));
       assert.equal(difference, 0, `${difference} pixels differ; ${keep({ web, native: join(dir, "native.png") }, "still")}`);
