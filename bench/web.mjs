@@ -142,9 +142,13 @@ const rows = [];
 const phoneRows = [];
 try {
   const [game, blank] = await firstFrames(browser, [env.page, blankPage]);
+  // On a shared machine the loads spread widely; the fastest of each page, the load least
+  // disturbed, is shown beside the medians that the target is judged on.
+  const fastest = (times) => Math.min(...times).toFixed(0);
   rows.push({ figure: "firstFrame", what: "navigation to first frame, ms (median of " + runs + ")",
-    game: median(game), blank: median(blank), detail: `game ${game.map((t) => t.toFixed(0)).join(" ")}; ` +
-      `blank ${blank.map((t) => t.toFixed(0)).join(" ")}` });
+    game: median(game), blank: median(blank),
+    detail: `fastest: game ${fastest(game)}, blank ${fastest(blank)}; ` +
+      `game ${game.map((t) => t.toFixed(0)).join(" ")}; blank ${blank.map((t) => t.toFixed(0)).join(" ")}` });
   const blankPlay = await browserCost(browser, blankPage);
   const play = await browserCost(browser, env.page);
   const paused = await browserCost(browser, env.page, ["KeyP"]);
