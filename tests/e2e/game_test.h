@@ -48,7 +48,7 @@ protected:
     // Starts the game in the test's directory; nullptr (and a failure) if it shows no window.
     GameProcess* start(const std::string& fakeTime = kPinnedSlowClock) {
         std::string error;
-        auto game = GameProcess::launch(LaunchOptions{dir_.path(), fakeTime, false, ""}, error);
+        auto game = GameProcess::launch(LaunchOptions{dir_.path(), fakeTime, false, "", {}, {}}, error);
         if (game == nullptr) {
             ADD_FAILURE() << "cannot start the game: " << error;
             return nullptr;

@@ -78,8 +78,10 @@ std::vector<std::string> childEnvironment(const LaunchOptions& options) {
         if (!replaced && !dropped) env.push_back(text);
     }
     if (!options.display.empty()) env.push_back("DISPLAY=" + options.display);
-    // The GL driver stays loaded to the end, so that a leak report at exit names it.
-    std::string preload = KEEP_GL_DRIVER_LIBRARY;
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    // The GL driver of the Linux game stays loaded to the end, so that a leak report at exit
+    // names it; other programs get the game's patient XOpenDisplay.
+    std::string preload = options.command.empty() ? KEEP_GL_DRIVER_LIBRARY : XOPEN_RETRY_LIBRARY;
     if (!options.fakeTime.empty()) {
         env.push_back("FAKETIME=" + options.fakeTime);
         preload += std::string(" ") + FAKETIME_LIBRARY;
@@ -100,8 +102,11 @@ pid_t spawn(const LaunchOptions& options, const std::string& stderrPath) {
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string binary = TUMBRIX_BINARY;
-    char* argv[] = {binary.data(), nullptr};
+    std::vector<std::string> command = options.command;
+    if (command.empty()) command.push_back(TUMBRIX_BINARY);
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setpgid(0, 0);
@@ -110,7 +115,7 @@ pid_t spawn(const LaunchOptions& options, const std::string& stderrPath) {
     if (err < 0 || out < 0 || chdir(options.workDir.c_str()) != 0) _exit(126);
     dup2(err, STDERR_FILENO);
     dup2(out, STDOUT_FILENO);
-    execve(argv[0], argv, envp.data());
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 

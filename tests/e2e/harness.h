@@ -102,6 +102,9 @@ struct LaunchOptions {
     std::string fakeTime;          // a FAKETIME value ("@2026-01-01 00:00:00 x0.01"); empty: real clock
     bool withoutDisplay = false;   // start with DISPLAY unset
     std::string display;           // replaces DISPLAY when not empty
+    // The program and its arguments; empty: the Linux game, with its GL driver kept loaded.
+    std::vector<std::string> command;
+    std::vector<std::string> environment;  // NAME=value entries added to the inherited ones
 };
 
 // A frozen start time and a clock at 1 %: the same pieces every run and no gravity while a

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/piece.h"
+#include "game/save_calls.h"
 #include "game/score_file.h"
 #include "game/state.h"
 

@@ -1,5 +1,5 @@
-// The browser's random source of the pieces: the desktop C library's generator, carried along,
-// so that a game started in the same second brings the same pieces on both.
+// The random source of the pieces where the C library is not glibc (the browser, Windows): glibc's
+// generator, carried along, so that a game started in the same second brings the same pieces.
 #include "game/glibc_random.h"
 #include "game/piece_random.h"
 
