@@ -82,7 +82,10 @@ async function open(browser, file, phone = false) {
 // context also starts its GPU side, whichever page asks. Then the loads take turns, the order
 // swapped every round, so that neither page always follows the other.
 async function firstFrames(browser, pages, phone = false) {
+  // Each load starts with the browser idle: the last page's context, closed, may still be
+  // going away in the GPU process, and a new context would wait for it.
   const load = async (file) => {
+    await sleep(500);
     const { page, context } = await open(browser, file, phone);
     const ms = await page.evaluate(() => window.webgl.firstDrawMs);
     await context.close();
