@@ -14,7 +14,11 @@ try {
     ? { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true }
     : { width: 640, height: 900, deviceScaleFactor: 1 });
   await openGame(browser, { context, page });
-  await typeInPage(page, "Left Left Left Down Down Right Right Right Down Up Right Right Down Left Up");
+  // A frame after each key, as the desktop game draws between keys: a row cleared by one drop
+  // is gone before the next piece falls.
+  for (const key of "Left Left Left Down Down Right Right Right Down Up Right Right Down Left Up".split(" ")) {
+    await typeInPage(page, key);
+  }
   await page.screenshot({ path: out });
   console.log(`page_screenshot: ${out}`);
 } finally {
