@@ -103,18 +103,25 @@ async function firstFrames(browser, pages, phone = false) {
 
 // CPU seconds of all the browser's processes per second, with the page left running after
 // `keys`, and its clears and draws per second meanwhile.
+// Also the page's main thread: the seconds its tasks took per second (the DevTools protocol's
+// TaskDuration, which the slowed CPU stretches).
 async function browserCost(browser, file, keys = [], phone = false) {
   const { page, context } = await open(browser, file, phone);
   for (const key of keys) await page.keyboard.press(key);
   await sleep(1000);
   const pid = browser.process().pid;
   const draws = () => page.evaluate(() => window.webgl.draws);
-  const [cpuBefore, drawsBefore] = [cpuSeconds(pid), await draws()];
+  const cdp = await page.createCDPSession();
+  await cdp.send("Performance.enable");
+  const taskSeconds = async () => (await cdp.send("Performance.getMetrics")).metrics
+    .find((metric) => metric.name === "TaskDuration").value;
+  const [cpuBefore, drawsBefore, tasksBefore] = [cpuSeconds(pid), await draws(), await taskSeconds()];
   await sleep(playSeconds * 1000);
   const cost = (cpuSeconds(pid) - cpuBefore) / playSeconds;
+  const mainThread = (await taskSeconds() - tasksBefore) / playSeconds;
   const drawsPerSecond = (await draws() - drawsBefore) / playSeconds;
   await context.close();
-  return { cost, drawsPerSecond };
+  return { cost, mainThread, drawsPerSecond };
 }
 
 async function desktopPlayCost() {
@@ -168,8 +175,10 @@ try {
   const phoneBlankPlay = await browserCost(browser, blankPage, [], true);
   phoneRows.push(`navigation to first frame, ms (median of ${runs}): ${median(phoneGame).toFixed(1)}, ` +
     `blank page ${median(phoneBlank).toFixed(1)}; game ${phoneGame.map((t) => t.toFixed(0)).join(" ")}`);
-  phoneRows.push(`CPU s per s of play: ${phonePlay.cost.toFixed(3)}, blank page ${phoneBlankPlay.cost.toFixed(3)}; ` +
-    `game ${phonePlay.drawsPerSecond.toFixed(1)} clears+draws/s`);
+  phoneRows.push(`CPU s per s of play, all the browser's processes: ${phonePlay.cost.toFixed(3)}, ` +
+    `blank page ${phoneBlankPlay.cost.toFixed(3)}; game ${phonePlay.drawsPerSecond.toFixed(1)} clears+draws/s`);
+  phoneRows.push(`the page's main thread, busy s per s of play: ${phonePlay.mainThread.toFixed(4)}, ` +
+    `blank page ${phoneBlankPlay.mainThread.toFixed(4)}`);
 } finally {
   await browser.close();
 }
