@@ -174,7 +174,8 @@ try {
   const phonePlay = await browserCost(browser, env.page, [], true);
   const phoneBlankPlay = await browserCost(browser, blankPage, [], true);
   phoneRows.push(`navigation to first frame, ms (median of ${runs}): ${median(phoneGame).toFixed(1)}, ` +
-    `blank page ${median(phoneBlank).toFixed(1)}; game ${phoneGame.map((t) => t.toFixed(0)).join(" ")}`);
+    `blank page ${median(phoneBlank).toFixed(1)}; fastest: game ${fastest(phoneGame)}, blank ${fastest(phoneBlank)}; ` +
+    `game ${phoneGame.map((t) => t.toFixed(0)).join(" ")}`);
   phoneRows.push(`CPU s per s of play, all the browser's processes: ${phonePlay.cost.toFixed(3)}, ` +
     `blank page ${phoneBlankPlay.cost.toFixed(3)}; game ${phonePlay.drawsPerSecond.toFixed(1)} clears+draws/s`);
   phoneRows.push(`the page's main thread, busy s per s of play: ${phonePlay.mainThread.toFixed(4)}, ` +

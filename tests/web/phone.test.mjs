@@ -83,16 +83,34 @@ async function centreOf(page, key) {
   return buttonCentres.get(page)[key];
 }
 
+// Taps the buttons of `keys`, each touch's start and end sent together: the browser passes the
+// lift on as soon as the page has taken the touch, so that a busy machine never stretches a tap
+// into a hold that repeats.
 async function tapButtons(page, keys) {
-  for (const key of keys.split(/\s+/).filter(Boolean)) await page.touchscreen.tap(...await centreOf(page, key));
+  const cdp = await page.createCDPSession();
+  for (const key of keys.split(/\s+/).filter(Boolean)) {
+    const [x, y] = await centreOf(page, key);
+    await Promise.all([
+      cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] }),
+      cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] }),
+    ]);
+  }
+  await cdp.detach();
   await frames(page);
 }
 
 // The picture of the page equals the keyboard page's after `keys`.
+// On a failure both pictures stay beside the build for a look.
 async function assertShows(page, keys, what) {
   const shot = await phoneShot(page, join(scratchDir("phone-", work), "phone.png"));
-  const difference = await pixelDifference(shot, await keyPicture(keys));
-  assert.equal(difference, 0, `${what}: ${difference} pixels differ from the keys "${keys}"`);
+  const expected = await keyPicture(keys);
+  const difference = await pixelDifference(shot, expected);
+  if (difference !== 0) {
+    const stem = join(env.artifacts, `phone-${what}-${keys}`.replaceAll(/\W+/g, "-"));
+    copyFileSync(shot, `${stem}.touch.png`);
+    copyFileSync(expected, `${stem}.keys.png`);
+    assert.fail(`${what}: ${difference} pixels differ from the keys "${keys}"; pictures kept in ${stem}.*.png`);
+  }
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -134,7 +152,7 @@ const kGestures = [
   { name: "a drag follows the finger back", path: [[1, 0], [2, 0], [3.5, 0], [2.5, 0.2], [1.5, 0.2]],
     keys: "Right Right Right Left Left" },
   { name: "a quick swipe down drops and never moves sideways",
-    path: [[0.4, 1], [0.8, 2], [1.6, 3.5], [2.4, 5], [3.2, 6.5], [4, 8]], keys: "Down" },
+    path: [[0.4, 1], [1.6, 3.5], [2.4, 5], [3.2, 6.5], [4, 8]], keys: "Down" },
   { name: "a swipe up does nothing", path: [[0, -1], [0.2, -3], [0.3, -6]], keys: "" },
 ];
 
