@@ -26,6 +26,8 @@ void WindowsTest::SetUp() {
     // The prefix the suite's first test made; Wine's own messages stay out of the way.
     setenv("WINEPREFIX", WINE_PREFIX, 1);
     setenv("WINEDEBUG", "-all", 1);
+    // Wine would copy the installer's Start-menu entry into this machine's own menus.
+    setenv("WINEDLLOVERRIDES", "winemenubuilder.exe=d", 1);
     ASSERT_EQ(access((std::string(WINE_PREFIX) + "/drive_c").c_str(), F_OK), 0)
         << "no Wine prefix: run the windows suite through ctest -L windows";
     ASSERT_EQ(access(exe().c_str(), X_OK), 0) << "no " << exe() << ": build it with scripts/windows";

@@ -10,6 +10,8 @@
 set -euo pipefail
 : "${WINEPREFIX:?}"
 export WINEDEBUG=-all
+# Wine would copy the Start-menu entries of what the tests install into this machine's menus.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 unset LD_PRELOAD FAKETIME
 keeper="$WINEPREFIX.keeper"
 case "${1:-}" in
