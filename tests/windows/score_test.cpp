@@ -133,6 +133,24 @@ TEST_F(CloseTest, CloseWithNewBestSavesItAndEnds) {
     EXPECT_FALSE(fs::exists(scoreFile() + ".tmp"));
 }
 
+// Signing out (or shutting down) asks every window first and then ends the programs: the new
+// best is saved on the way.
+TEST_F(CloseTest, SignOutWithNewBestSavesIt) {
+    GameProcess* windows = startWindows({exe()}, "", "@2026-01-01 00:00:00");
+    ASSERT_NE(windows, nullptr);
+    const Shot before = windows->shot();
+    ASSERT_TRUE(typeScript(*windows, "Down"));
+    ASSERT_NE(windows->shot(), before);
+
+    const Run signOut = wine({"wineboot", "--end-session", "--shutdown"});
+    EXPECT_EQ(signOut.status, 0) << signOut.output;
+    ASSERT_TRUE(windows->endWithSignal(0, Seconds(30))) << "the game did not end";
+    const auto saved = readFile(scoreFile());
+    ASSERT_TRUE(saved) << "no score.dat";
+    EXPECT_GT(std::atoi(saved->c_str()), 0) << "score.dat: " << *saved;
+    EXPECT_FALSE(fs::exists(scoreFile() + ".tmp"));
+}
+
 // Without a new best the close writes nothing: the file keeps its bytes, line end included.
 TEST_F(CloseTest, CloseWithoutNewBestLeavesTheFile) {
     writeFile(scoreFile(), "100000\n");
