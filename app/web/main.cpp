@@ -32,6 +32,15 @@ bool useCanvasContext() {
     return context > 0 && emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS;
 }
 
+// A context can be lost (the browser's GPU process restarted, a phone took the memory back) and
+// come back empty. Saying so on the loss asks the browser for it back; when it is back, the
+// program and buffer are made anew and the next frame draws the picture again.
+EM_BOOL onContextLost(int, const void*, void*) { return EM_TRUE; }
+EM_BOOL onContextRestored(int, const void*, void*) {
+    setGameGlState();
+    return EM_TRUE;
+}
+
 // After each frame, the hook by which Emscripten's own main loop lets a page watch its frames.
 EM_JS(void, frameDone, (), {
     if (Module.postMainLoop) Module.postMainLoop();
@@ -58,6 +67,8 @@ int main() {
     loadBestScore(game);
     emptyPlayfield(game);
     setGameGlState();
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, onContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, onContextRestored);
     // Animation frames: one per display refresh, none while the page is hidden. The clock, not
     // the frame count, paces the game, as on the desktop. The browser shows the canvas when an
     // animation frame that drew returns: there is no buffer to swap.

@@ -1,5 +1,6 @@
-// The browser's GL: one small shader program set up at start, and one clear and one draw call
-// for each frame whose picture differs from the one on the canvas.
+// The browser's GL: one small shader program set up at start (and again when a lost context
+// comes back), and one clear and one draw call for each frame whose picture differs from the
+// one on the canvas.
 #include <GLES2/gl2.h>
 
 #include <cstddef>
@@ -65,6 +66,8 @@ void setGameGlState() {
 
     glClearColor(0, 0, 0, 0);
     setColour({0, 0, 1});
+    // A context set up anew shows nothing yet.
+    anyShown = false;
 }
 
 void showPicture(Picture& picture) {

@@ -119,6 +119,31 @@ describe("a picture that has not changed", () => {
   });
 });
 
+describe("a lost WebGL context", () => {
+  test("comes back with the picture, though the picture has not changed meanwhile", async () => {
+    const dir = scratchDir("lost-", work);
+    const { page, context } = await openGame(browser, { prepare: countGameFrames });
+    await typeInPage(page, "Left Up");
+    await gameFramesPass(page, 5);
+    const before = await canvasShot(page, join(dir, "before.png"));
+    // The browser gives a lost context back only to a page that asked for it on the loss.
+    const restored = await page.evaluate(() => new Promise((done) => {
+      const canvas = document.getElementById("canvas");
+      const lose = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+      canvas.addEventListener("webglcontextlost", () => setTimeout(() => lose.restoreContext(), 100), { once: true });
+      canvas.addEventListener("webglcontextrestored", () => done(true), { once: true });
+      setTimeout(() => done(false), 5000);
+      lose.loseContext();
+    }));
+    assert.ok(restored, "the lost context did not come back");
+    await gameFramesPass(page, 5);
+    const after = await canvasShot(page, join(dir, "after.png"));
+    await context.close();
+    const difference = await pixelDifference(before, after);
+    assert.equal(difference, 0, `${difference} pixels differ; ${keep({ before, after }, "lost-context")}`);
+  });
+});
+
 describe("keys", () => {
   test("keys outside the game's set change nothing and arrows do not scroll the page", async () => {
     const { page, context } = await openGame(browser);
