@@ -73,8 +73,8 @@ void setGameGlState() {
 void showPicture(Picture& picture) {
     if (!isShown(picture)) {
         glClear(GL_COLOR_BUFFER_BIT);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(picture.size() * sizeof(PictureVertex)),
-                     picture.data(), GL_STREAM_DRAW);
+        const auto bytes = static_cast<GLsizeiptr>(picture.size() * sizeof(PictureVertex));
+        glBufferData(GL_ARRAY_BUFFER, bytes, picture.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(picture.size()));
         anyShown = true;
     }
