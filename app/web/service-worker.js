@@ -4,8 +4,10 @@ const kCache = "tumbrix";
 const kFiles = ["tumbrix.html", "manifest.webmanifest", "icon-192.png", "icon-512.png",
   "icon-maskable-512.png"];
 
+// The first copy comes from the server too, not from the browser's own cache of an older build.
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
+  const fresh = kFiles.map((file) => new Request(file, { cache: "no-cache" }));
+  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => event.waitUntil(self.clients.claim()));
