@@ -5,7 +5,7 @@
 // and after a game over; the first frame and play again on a phone's stand-in (CPU slowed four
 // times); the desktop game's CPU beside them.
 //   node bench/web.mjs   (bench/web.sh sets it up)   env: TUMBRIX_PAGE, TUMBRIX_BINARY,
-//                                                         RUNS (11), PLAY_SECONDS (10)
+//                                                         RUNS (31), PLAY_SECONDS (10)
 import { execFileSync, spawn } from "node:child_process";
 import { readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -13,7 +13,9 @@ import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { env, kStartMs, launchBrowser, scratchDir, watchWebGL } from "../tests/web/harness.mjs";
 
-const runs = Number(process.env.RUNS ?? 11);
+// First frames spread widely on a shared machine (the GPU process makes each context in its
+// own time): 31 loads of each page settle the medians that 11 left to luck.
+const runs = Number(process.env.RUNS ?? 31);
 const playSeconds = Number(process.env.PLAY_SECONDS ?? 10);
 const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
 const blankPage = join(dirname(fileURLToPath(import.meta.url)), "blank.html");
