@@ -66,7 +66,20 @@ EM_JS(void, offerKeyPresses, (), {
     };
 });
 
+// The r button's name and text: what r does now.
+EM_JS(void, nameRestartButton, (int gameOver), {
+    var button = document.querySelector('button[data-key="r"]');
+    if (button) button.textContent = gameOver ? "New game" : "Resume";
+});
+
 }  // namespace
+
+void nameRButton() {
+    static int named = 0;  // the page's button starts as "Resume"
+    if (game.gameOver == named) return;
+    named = game.gameOver;
+    nameRestartButton(named);
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixPressKey(const char* key) {
     if (!arrow(key)) letter(key);

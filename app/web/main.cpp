@@ -51,6 +51,7 @@ EM_JS(void, frameDone, (), {
 // Every animation frame runs the rules and gathers the picture; only a changed one is drawn.
 EM_BOOL animationFrame(double, void*) {
     drawGameFrame();
+    nameRButton();
     frameDone();
     return EM_TRUE;
 }

@@ -9,7 +9,7 @@ import { promisify } from "node:util";
 import {
   canvasShot, env, frames, launchBrowser, openGame, pixelDifference, scratchDir, typeInPage,
 } from "./harness.mjs";
-import { kScripts } from "./scripts.mjs";
+import { kDropsToTheTop, kScripts } from "./scripts.mjs";
 import { serveFolder } from "./server.mjs";
 
 const run = promisify(execFile);
@@ -128,6 +128,17 @@ describe("each button does what its key does", () => {
       });
     }
   }
+
+  test("after a game over the r button is named New game, and starts one", async () => {
+    const { page, context } = await openPhone(kSmallPhone);
+    const named = async (name) => (await page.$(`::-p-aria(${name})`)) !== null;
+    await tapButtons(page, kDropsToTheTop);
+    assert.deepEqual([await named("New game"), await named("Resume")], [true, false]);
+    await tapButtons(page, "r Left");
+    assert.deepEqual([await named("New game"), await named("Resume")], [false, true]);
+    await assertShows(page, `${kDropsToTheTop} r Left`, "buttons");
+    await context.close();
+  });
 
   test("a held Move left repeats to the wall and stops when the finger lifts", async () => {
     const { page, context } = await openPhone(kSmallPhone);
