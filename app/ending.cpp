@@ -38,6 +38,10 @@ void watchForTheEnd() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    // A killed connection may first show as a write to its closed socket: that SIGPIPE would end
+    // the process before Xlib's lost-display handler, and the best score with it. Ignored, the
+    // write fails and Xlib calls the handler.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void endOnSignal() {
