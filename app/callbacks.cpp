@@ -1,15 +1,41 @@
-// The window, the GL state and the four GLUT callbacks of the desktop game.
+// The window, the GL state and the GLUT callbacks of the desktop game.
 #include "app/callbacks.h"
 
 #include <GL/freeglut.h>
 
 #include "app/frame.h"
+#include "game/controls.h"
 #include "game/piece.h"
 #include "game/run_state.h"
 #include "game/state.h"
 #include "render/draw.h"
 
 namespace {
+
+// GLUT's keys for the game's controls; any other key does nothing. Only the lowercase letters
+// act: P and R are other characters.
+struct KeyControl {
+    int key;
+    Control control;
+};
+constexpr KeyControl kSpecialKeys[] = {
+    {GLUT_KEY_LEFT, Control::MoveLeft},
+    {GLUT_KEY_UP, Control::Turn},
+    {GLUT_KEY_RIGHT, Control::MoveRight},
+    {GLUT_KEY_DOWN, Control::Drop},
+};
+constexpr KeyControl kCharacterKeys[] = {
+    {'p', Control::Pause},
+    {'r', Control::Resume},
+};
+
+template <int N>
+void press(const KeyControl (&keys)[N], int key) {
+    for (const KeyControl& k : keys) {
+        if (k.key == key) applyControl(k.control, game, piece);
+    }
+    wantFrame();  // the picture after the key shows at once
+}
 
 int glutElapsedTime() { return glutGet(GLUT_ELAPSED_TIME); }
 
@@ -19,30 +45,17 @@ void init() {
     setGameGlState();
 }
 
-// Every visible picture comes from idle; a repaint request only clears the hidden buffer.
+// A repaint request (the window shown, uncovered or resized) clears only the hidden buffer; the
+// frame it asks for brings the picture back.
 void display() {
     glClear(GL_COLOR_BUFFER_BIT);
     glFlush();
+    wantFrame();
 }
 
-void keyboard(unsigned char key, int, int) {
-    switch (key) {
-        case 'p': pauseGame(game); break;
-        case 'r': resumeGame(game); break;
-        default: break;
-    }
-}
+void keyboard(unsigned char key, int, int) { press(kCharacterKeys, key); }
 
-void special(int key, int, int) {
-    if (game.halted != 0) return;
-    switch (key) {
-        case GLUT_KEY_LEFT: piece.moveLeft(20); break;
-        case GLUT_KEY_UP: piece.rotate(90); break;
-        case GLUT_KEY_RIGHT: piece.moveRight(20); break;
-        case GLUT_KEY_DOWN: piece.drop(); break;
-        default: break;
-    }
-}
+void special(int key, int, int) { press(kSpecialKeys, key); }
 
 }  // namespace
 
@@ -56,6 +69,6 @@ void openGameWindow(int& argc, char** argv) {
     glutKeyboardFunc(keyboard);
     glutSpecialFunc(special);
     glutDisplayFunc(display);
-    glutIdleFunc(idle);
     init();
+    wantFrame();
 }

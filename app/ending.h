@@ -1,7 +1,7 @@
 // The ways the desktop game ends other than a kill, each keeping a new best score before the
-// process goes. On Linux (app/ending.cpp): its window closed, a termination signal, its display
-// lost. On Windows (app/windows/ending.cpp): its window closed, the user signing out or Windows
-// shutting down.
+// process goes, and the loop the game runs in until then. On Linux (app/linux/ending.cpp): its
+// window closed, a termination signal, its display lost. On Windows (app/windows/ending.cpp):
+// its window closed, the user signing out or Windows shutting down.
 #pragma once
 
 // Registers the close callback and the platform's other watches: on Linux the handlers of
@@ -9,7 +9,8 @@
 // messages to the window. Called once, after the window exists.
 void watchForTheEnd();
 
-// The first step of every frame: after a termination signal, keeps a new best score and ends the
-// process by that same signal, so that its parent sees what it sent. Nothing on Windows, where
-// a program of the GUI subsystem gets no such signals.
-void endOnSignal();
+// GLUT's loop, for the rest of the process: frames while one is wanted, otherwise asleep until
+// the next key, window event or timer. On Linux a termination signal wakes it too, and it then
+// keeps a new best score and ends the process by that same signal, so that its parent sees
+// what it sent, however long the game had been standing still.
+[[noreturn]] void runGame();

@@ -1,14 +1,77 @@
-// The game's frame: draw the field (removing full rows), advance the piece, draw it, show;
-// but first end the game if a termination signal came.
+// The desktop game's frames, asked for by keys, the gravity deadline, a changed game and the
+// window's repaints, and drawn by the idle callback only while one is wanted.
 #include "app/frame.h"
 
 #include <GL/freeglut.h>
 
-#include "app/ending.h"
+#include <algorithm>
+#include <tuple>
+
 #include "app/game_frame.h"
+#include "game/piece.h"
+#include "game/state.h"
+
+namespace {
+
+bool wanted = false;
+
+constexpr int kNoDeadline = -1;
+int gravityDeadline = kNoDeadline;  // the GLUT time a gravity timer is set for
+
+// What a frame can change: the field, the counters and flags, and the falling piece's pose. The
+// texts follow the counters.
+auto moment() {
+    return std::make_tuple(game.playfield, game.fallInterval, game.lastFallTime, game.lines,
+                           game.level, game.score, game.highest, game.halted, game.gameOver,
+                           piece.type, piece.x, piece.y, piece.angle);
+}
+
+// Timers cannot be taken back: one set for a deadline that has moved since asks for nothing.
+void onGravityDue(int deadline) {
+    if (deadline != gravityDeadline) return;
+    gravityDeadline = kNoDeadline;
+    wantFrame();
+}
+
+// The piece falls at the first frame more than fallInterval after its last step; a halted game
+// has no gravity, and a key or r brings its next frame.
+void setGravityTimer() {
+    if (game.halted != 0) {
+        gravityDeadline = kNoDeadline;
+        return;
+    }
+    const int deadline = game.lastFallTime + game.fallInterval + 1;
+    if (deadline == gravityDeadline) return;
+    gravityDeadline = deadline;
+    const int delayMs = std::max(0, deadline - glutGet(GLUT_ELAPSED_TIME));
+    glutTimerFunc(static_cast<unsigned>(delayMs), onGravityDue, deadline);
+}
+
+}  // namespace
+
+void wantFrame() {
+    if (wanted) return;
+    wanted = true;
+    glutIdleFunc(idle);
+}
+
+bool frameWanted() { return wanted; }
 
 void idle() {
-    endOnSignal();
+    const auto before = moment();
+    showFrame();
+    if (moment() != before) return;  // stays wanted: the next frame follows at once
+    wanted = false;
+    glutIdleFunc(nullptr);
+    setGravityTimer();
+}
+
+int msUntilGravity() {
+    if (gravityDeadline == kNoDeadline) return -1;
+    return std::max(0, gravityDeadline - glutGet(GLUT_ELAPSED_TIME));
+}
+
+void showFrame() {
     drawGameFrame();
     glutSwapBuffers();
 }

@@ -1,5 +1,21 @@
-// The game's frame: the idle callback, shared with the frame benchmark so that it measures this.
+// The desktop game's frames: drawn when the picture can change, and only then. Linux and
+// Windows share them; each shell runs GLUT's loop its own way around them.
 #pragma once
 
-// One whole frame, with no frame limit: the pace comes from the clock, not the frame rate.
+// Asks for a frame as soon as GLUT has handled what is pending: after a key, when the falling
+// piece's next step is due, when the window must be painted again.
+void wantFrame();
+
+// Whether a frame is asked for and not yet drawn.
+bool frameWanted();
+
+// GLUT's idle callback while a frame is wanted: one frame, then the next one at once if this one
+// changed the game (a settled piece's full rows go at the next frame), else none until the next
+// gravity step is due, which a GLUT timer asks for.
 void idle();
+
+// Milliseconds of GLUT's clock until that timer fires; -1 when none is set (the game halted).
+int msUntilGravity();
+
+// One whole frame, shown at once: the same picture whatever asked for it.
+void showFrame();

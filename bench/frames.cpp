@@ -101,7 +101,7 @@ void bareFrame() {
 }
 
 void gameFrame() {
-    idle();
+    showFrame();
     if (refillAfterFrame) game = preparedGame;
 }
 

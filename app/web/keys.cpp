@@ -1,56 +1,51 @@
-// The page's keys and on-screen buttons: the arrows, p and r, mapped to the calls the desktop's
-// callbacks make; and a hidden page pauses the game as p does.
+// The page's keys and on-screen buttons: the arrows, p and r, mapped onto the game's controls;
+// and a hidden page pauses the game as p does.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
 
 #include "app/web/shell.h"
+#include "game/controls.h"
 #include "game/piece.h"
-#include "game/run_state.h"
 #include "game/state.h"
 
 namespace {
 
-// The desktop's special-key callback: arrows act only while the game runs.
-bool arrow(const char* key) {
-    if (std::strcmp(key, "ArrowLeft") == 0) {
-        if (game.halted == 0) piece.moveLeft(20);
-    } else if (std::strcmp(key, "ArrowUp") == 0) {
-        if (game.halted == 0) piece.rotate(90);
-    } else if (std::strcmp(key, "ArrowRight") == 0) {
-        if (game.halted == 0) piece.moveRight(20);
-    } else if (std::strcmp(key, "ArrowDown") == 0) {
-        if (game.halted == 0) piece.drop();
-    } else {
-        return false;
-    }
-    return true;
-}
+// The page's names of the game's keys: KeyboardEvent.key of the arrows and of p and r. Only the
+// lowercase letters act, as on the desktop.
+struct KeyControl {
+    const char* key;
+    Control control;
+    bool letter;  // a character: typed with Ctrl, Alt or Meta it is another key
+};
+constexpr KeyControl kKeys[] = {
+    {"ArrowLeft", Control::MoveLeft, false}, {"ArrowUp", Control::Turn, false},
+    {"ArrowRight", Control::MoveRight, false}, {"ArrowDown", Control::Drop, false},
+    {"p", Control::Pause, true}, {"r", Control::Resume, true},
+};
 
-// The desktop's keyboard callback: lowercase p and r only.
-bool letter(const char* key) {
-    if (std::strcmp(key, "p") == 0) {
-        pauseGame(game);
-    } else if (std::strcmp(key, "r") == 0) {
-        resumeGame(game);
-    } else {
-        return false;
+const KeyControl* find(const char* key) {
+    for (const KeyControl& k : kKeys) {
+        if (std::strcmp(k.key, key) == 0) return &k;
     }
-    return true;
+    return nullptr;
 }
 
 // Keys the game takes never reach the page, so the arrows do not scroll it; every other key
 // is left to the browser. "P" (Shift or Caps Lock) and a p typed with Ctrl, Alt or Meta are
 // other characters on the desktop and do nothing here either.
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-    bool modified = event->ctrlKey || event->altKey || event->metaKey;
-    return arrow(event->key) || (!modified && letter(event->key));
+    const KeyControl* taken = find(event->key);
+    const bool modified = event->ctrlKey || event->altKey || event->metaKey;
+    if (taken == nullptr || (taken->letter && modified)) return false;
+    applyControl(taken->control, game, piece);
+    return true;
 }
 
 // Another app, a call or a locked screen: a running game waits for the player's r.
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (event->hidden) pauseGame(game);
+    if (event->hidden) applyControl(Control::Pause, game, piece);
     return false;
 }
 
@@ -82,7 +77,7 @@ void nameRButton() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixPressKey(const char* key) {
-    if (!arrow(key)) letter(key);
+    if (const KeyControl* taken = find(key)) applyControl(taken->control, game, piece);
 }
 
 void listenToKeys() {

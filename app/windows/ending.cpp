@@ -6,6 +6,8 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdlib>
+
 #include "game/run_state.h"
 #include "game/state.h"
 
@@ -47,5 +49,8 @@ void watchForTheEnd() {
 }
 
 // A program of the Windows GUI subsystem gets no termination signals: every way it ends comes
-// to its window as a message.
-void endOnSignal() {}
+// to its window as a message, and a message wakes GLUT's own loop.
+void runGame() {
+    glutMainLoop();
+    std::exit(0);  // freeglut ends the process itself when the window closes
+}

@@ -1,13 +1,10 @@
 // The Windows entry point: the game's window, the ways it ends, GLUT's loop. Linked for the GUI
 // subsystem, so no console window opens beside the game.
-#include <GL/freeglut.h>
-
 #include "app/callbacks.h"
 #include "app/ending.h"
 
 int main(int argc, char** argv) {
     openGameWindow(argc, argv);
     watchForTheEnd();
-    glutMainLoop();
-    return 0;
+    runGame();
 }

@@ -14,37 +14,6 @@ constexpr int kMaxLabelGap = 40;  // "Highest: " is this much wider than "Score:
 
 class BestScoreTest : public GameTest {
 protected:
-    // The glyphs of "Paused - press r to resume", to tell a pause from a game over.
-    std::optional<std::string> pauseMessage(GameProcess& game) {
-        game.press(XK_p);
-        const auto paused = game.waitFor(messageShown);
-        game.press(XK_r);
-        if (!paused || !game.waitFor(messageHidden)) return std::nullopt;
-        return paused->whiteMask(kMessageLine);
-    }
-
-    // Hard-drops pieces where they spawn until a spawn ends the game. After each drop, p and r
-    // make sure the game has taken the key before the next one goes out. A piece spawned over
-    // the stack may settle, and end the game, only in the first frame after r.
-    std::optional<Shot> dropUntilOver(GameProcess& game, const std::string& pauseMask) {
-        const auto gameOverShown = [&](const Shot& shot) {
-            return messageShown(shot) && shot.whiteMask(kMessageLine) != pauseMask;
-        };
-        for (int drop = 0; drop < 40; ++drop) {
-            game.press(XK_Down);
-            game.press(XK_p);
-            const auto halted = game.waitFor(messageShown);
-            if (!halted) return std::nullopt;
-            if (gameOverShown(*halted)) return halted;
-            game.press(XK_r);
-            const auto resumed = game.waitFor(
-                [&](const Shot& shot) { return messageHidden(shot) || gameOverShown(shot); });
-            if (!resumed) return std::nullopt;
-            if (gameOverShown(*resumed)) return resumed;
-        }
-        return std::nullopt;
-    }
-
     // The Highest line's glyphs after a single hard drop from an empty field: "Highest: 19".
     std::string highestAfterOneDrop() {
         GameProcess* game = start();

@@ -82,6 +82,7 @@ std::vector<std::string> childEnvironment(const LaunchOptions& options) {
     // The GL driver of the Linux game stays loaded to the end, so that a leak report at exit
     // names it; other programs get the game's patient XOpenDisplay.
     std::string preload = options.command.empty() ? KEEP_GL_DRIVER_LIBRARY : XOPEN_RETRY_LIBRARY;
+    if (!options.preload.empty()) preload += " " + options.preload;
     if (!options.fakeTime.empty()) {
         env.push_back("FAKETIME=" + options.fakeTime);
         preload += std::string(" ") + FAKETIME_LIBRARY;

@@ -105,6 +105,7 @@ struct LaunchOptions {
     // The program and its arguments; empty: the Linux game, with its GL driver kept loaded.
     std::vector<std::string> command;
     std::vector<std::string> environment;  // NAME=value entries added to the inherited ones
+    std::string preload;           // a library preloaded beside the harness's own, if not empty
 };
 
 // A frozen start time and a clock at 1 %: the same pieces every run and no gravity while a

@@ -112,25 +112,29 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveTest, testing::ValuesIn(kSaves),
 using CloseTest = WindowsTest;
 
 // The score after one hard drop is a new best; closing the window as taskkill does (WM_CLOSE,
-// not /f) saves it and ends the game with status 0. The game runs on a real-speed clock here:
-// Wine takes minutes to end a program whose clock is slowed.
+// not /f) saves it and ends the game with status 0, in play or paused, when the game draws
+// nothing and waits for its next message. The game runs on a real-speed clock here: Wine takes
+// minutes to end a program whose clock is slowed.
 TEST_F(CloseTest, CloseWithNewBestSavesItAndEnds) {
-    GameProcess* windows = startWindows({exe()}, "", "@2026-01-01 00:00:00");
-    ASSERT_NE(windows, nullptr);
-    const Shot before = windows->shot();
-    ASSERT_TRUE(typeScript(*windows, "Down"));
-    ASSERT_NE(windows->shot(), before);
+    for (const char* script : {"Down", "Down p"}) {
+        fs::remove(scoreFile());
+        GameProcess* windows = startWindows({exe()}, "", "@2026-01-01 00:00:00");
+        ASSERT_NE(windows, nullptr) << script;
+        const Shot before = windows->shot();
+        ASSERT_TRUE(typeScript(*windows, script)) << script;
+        ASSERT_NE(windows->shot(), before) << script;
 
-    const Run close = wine({"taskkill", "/im", "tumbrix.exe"});
-    EXPECT_EQ(close.status, 0) << close.output;
-    const auto status = windows->endWithSignal(0, Seconds(30));
-    ASSERT_TRUE(status) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-    const auto saved = readFile(scoreFile());
-    ASSERT_TRUE(saved) << "no score.dat";
-    EXPECT_GT(std::atoi(saved->c_str()), 0) << "score.dat: " << *saved;
-    EXPECT_EQ(std::to_string(std::atoi(saved->c_str())), *saved);
-    EXPECT_FALSE(fs::exists(scoreFile() + ".tmp"));
+        const Run close = wine({"taskkill", "/im", "tumbrix.exe"});
+        EXPECT_EQ(close.status, 0) << script << ": " << close.output;
+        const auto status = windows->endWithSignal(0, Seconds(30));
+        ASSERT_TRUE(status) << script << ": the game did not end";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << script << ": wait status " << *status;
+        const auto saved = readFile(scoreFile());
+        ASSERT_TRUE(saved) << script << ": no score.dat";
+        EXPECT_GT(std::atoi(saved->c_str()), 0) << script << ": score.dat: " << *saved;
+        EXPECT_EQ(std::to_string(std::atoi(saved->c_str())), *saved) << script;
+        EXPECT_FALSE(fs::exists(scoreFile() + ".tmp")) << script;
+    }
 }
 
 // Signing out (or shutting down) asks every window first and then ends the programs: the new

@@ -53,7 +53,7 @@ GameProcess* WindowsTest::keep(std::unique_ptr<GameProcess> game, const std::str
 
 GameProcess* WindowsTest::startWindows(const std::vector<std::string>& command, const std::string& workDir,
                                        const std::string& fakeTime) {
-    LaunchOptions options{workDir.empty() ? dir_.path() : workDir, fakeTime, false, "", {}, {}};
+    LaunchOptions options{workDir.empty() ? dir_.path() : workDir, fakeTime, false, "", {}, {}, {}};
     options.command = {"wine"};
     options.command.insert(options.command.end(), command.begin(), command.end());
     std::string error;
@@ -62,7 +62,7 @@ GameProcess* WindowsTest::startWindows(const std::vector<std::string>& command, 
 
 GameProcess* WindowsTest::startLinuxGame(const std::string& workDir) {
     std::string error;
-    LaunchOptions options{workDir.empty() ? dir_.path() : workDir, kPinnedSlowClock, false, "", {}, {}};
+    LaunchOptions options{workDir.empty() ? dir_.path() : workDir, kPinnedSlowClock, false, "", {}, {}, {}};
     return keep(GameProcess::launch(options, error), error);
 }
 
@@ -72,7 +72,7 @@ WindowsTest::Run WindowsTest::wine(const std::vector<std::string>& arguments, Se
     line << "exec wine";
     for (const std::string& word : arguments) line << " '" << word << "'";
     line << " >'" << output << "' 2>&1";
-    LaunchOptions options{dir_.path(), "", false, "", {"sh", "-c", line.str()}, {}};
+    LaunchOptions options{dir_.path(), "", false, "", {"sh", "-c", line.str()}, {}, {}};
     const Outcome outcome = runToExit(options, limit);
     const bool ended = WIFEXITED(outcome.waitStatus);
     return {ended ? WEXITSTATUS(outcome.waitStatus) : -1, readFile(output).value_or("")};

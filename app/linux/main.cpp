@@ -1,5 +1,4 @@
-// The Linux entry point: a display to open, the game's window, the ways it ends, GLUT's loop.
-#include <GL/freeglut.h>
+// The Linux entry point: a display to open, the game's window, the ways it ends, the loop.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -45,6 +44,5 @@ int main(int argc, char** argv) {
     if (!displayReachable(argc, argv)) return 1;
     openGameWindow(argc, argv);
     watchForTheEnd();
-    glutMainLoop();
-    return 0;
+    runGame();
 }
