@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a built tree into a scratch directory and checks its control
 # fields, its computed dependencies, that every file lands where Debian and desktops look, that
-# the binary is hardened and that lintian finds nothing to say.
+# the binary is hardened and that lintian finds nothing to say. A package that passes is copied
+# into KEEP_DIR, for the tests that start it.
 set -euo pipefail
-config="$1" bindir="$2" id="$3" version="$4"
+config="$1" bindir="$2" id="$3" version="$4" keep_dir="$5"
 source "$(dirname "$0")/lib.sh"
+rm -rf "$keep_dir"
 need_tools cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog readelf lintian
 
 (cd "$scratch" && cpack --config "$config" -G DEB -B "$scratch") >"$scratch/cpack.log" 2>&1 ||
@@ -31,7 +33,11 @@ done
 
 dpkg-deb --contents "$deb" >"$scratch/contents"
 has() { grep -qE "^$1 +root/root +[0-9]+ [0-9-]+ [0-9:]+ \./$2\$" "$scratch/contents"; }
-has '-rwxr-xr-x' "usr/$bindir/tumbrix" || fail "no executable /usr/$bindir/tumbrix owned by root"
+for program in tumbrix tumbrix-menu; do
+  has '-rwxr-xr-x' "usr/$bindir/$program" || fail "no executable /usr/$bindir/$program owned by root"
+done
+grep -qE '^lrwxrwxrwx root/root +0 [0-9-]+ [0-9:]+ \./usr/share/man/man6/tumbrix-menu\.6\.gz -> tumbrix\.6\.gz$' \
+  "$scratch/contents" || fail "no /usr/share/man/man6/tumbrix-menu.6.gz linking to the game's manual"
 for file in "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$id.svg" "usr/share/icons/hicolor/48x48/apps/$id.png" \
     usr/share/man/man6/tumbrix.6.gz usr/share/doc/tumbrix/copyright \
@@ -41,7 +47,7 @@ done
 if [ "$bindir" != bin ] && grep -q '\./usr/bin/' "$scratch/contents"; then
   fail "the package also puts something in /usr/bin"
 fi
-loose="$(grep -vE '^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root/root ' "$scratch/contents" || true)"
+loose="$(grep -vE '^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root/root |^lrwxrwxrwx root/root .* -> tumbrix\.6\.gz$' "$scratch/contents" || true)"
 [ -z "$loose" ] || fail "entries with unusual modes or owners: $loose"
 
 # The packaged binary is stripped of its debugging symbols.
@@ -66,4 +72,5 @@ readelf --dyn-syms -W "$scratch/x/usr/$bindir/tumbrix" >"$scratch/symbols"
 grep -q ' __stack_chk_fail' "$scratch/symbols" ||
   fail "the packaged binary was built without a stack protector"
 
+mkdir -p "$keep_dir" && cp "$deb" "$keep_dir/"
 echo "$(basename "$deb") is a complete Debian package, clean for lintian"

@@ -13,6 +13,7 @@ outside="$(find "$scratch/root" -mindepth 1 -path "$root" -prune -o -print)"
 [ -z "$outside" ] || fail "files installed outside the prefix: $outside"
 
 binary="$root/$bindir/tumbrix"
+launcher="$root/$bindir/tumbrix-menu"
 desktop="$root/share/applications/$id.desktop"
 metainfo="$root/share/metainfo/$id.metainfo.xml"
 svg="$root/share/icons/hicolor/scalable/apps/$id.svg"
@@ -22,6 +23,9 @@ for f in "$binary" "$desktop" "$metainfo" "$svg" "$png" "$manual" "$root/share/d
   [ -f "$f" ] || fail "not installed: ${f#"$scratch/root"}"
 done
 [ -x "$binary" ] || fail "the installed binary is not executable"
+[ -x "$launcher" ] || fail "the menu's launcher tumbrix-menu is not installed beside the game"
+[ "$(readlink "$root/share/man/man6/tumbrix-menu.6.gz")" = tumbrix.6.gz ] ||
+  fail "man 6 tumbrix-menu does not lead to the game's manual"
 
 # Without a display the installed game must say so in one line and point to xvfb-run.
 status=0
@@ -31,7 +35,7 @@ env -u DISPLAY "$binary" >"$scratch/out" 2>"$scratch/err" || status=$?
   fail "tumbrix without a display should print one line naming xvfb-run, printed: $(cat "$scratch/err")"
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
-for key in "Type=Application" "Exec=tumbrix" "Icon=$id" "Terminal=false" "Categories=Game;BlocksGame;"; do
+for key in "Type=Application" "Exec=tumbrix-menu" "Icon=$id" "Terminal=false" "Categories=Game;BlocksGame;"; do
   grep -qxF "$key" "$desktop" || fail "$id.desktop lacks the line $key"
 done
 grep -q '^Comment=.' "$desktop" || fail "$id.desktop has no comment"

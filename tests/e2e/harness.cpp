@@ -16,6 +16,8 @@
 #include <set>
 #include <thread>
 
+#include "tests/support/close_request.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -285,14 +287,7 @@ int GameProcess::kill() {
 
 std::optional<int> GameProcess::closeWindow(Seconds limit) {
     Display* display = testDisplay();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window_;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window_, False, NoEventMask, &event);
+    sendCloseRequest(display, window_);
     XSync(display, False);
     return waitForExit(limit);
 }
