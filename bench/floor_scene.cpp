@@ -9,14 +9,14 @@ namespace {
 
 void (*floorScene)() = nullptr;
 
-void floorIdle() {
+void floorFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (floorScene != nullptr) floorScene();
     glFlush();
     glutSwapBuffers();
 }
 
-void floorDisplay() {}
+void noFrame() {}
 
 }  // namespace
 
@@ -50,15 +50,20 @@ void drawFloorCells(int cells, int textLines) {
     drawText(140, 370, statusFont, "Lines: 0");
 }
 
-void runFloorWindow(int argc, char** argv, const char* title, void (*drawScene)()) {
+void runFloorWindow(int argc, char** argv, const char* title, void (*drawScene)(),
+                    FloorFrames frames) {
     floorScene = drawScene;
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE);
     glutInitWindowSize(200, 400);
     glutInitWindowPosition(300, 100);
     glutCreateWindow(title);
-    glutDisplayFunc(floorDisplay);
-    glutIdleFunc(floorIdle);
+    if (frames == FloorFrames::NoLimit) {
+        glutDisplayFunc(noFrame);
+        glutIdleFunc(floorFrame);
+    } else {
+        glutDisplayFunc(floorFrame);
+    }
     setGameGlState();
     glutMainLoop();
 }

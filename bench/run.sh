@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one command for the performance figures: builds the game and the benchmarks (Release),
 # then under a virtual display runs the frame benchmark, the instruction counts and the
-# outside measurements, draws the chart and prints every PASS/FAIL line again at the end.
+# outside measurements, then what the game costs while little moves (on a display of its own),
+# draws the chart and prints every PASS/FAIL line again at the end.
 # Usage: bench/run.sh [BUILD_DIR]   (default build-bench; results in BUILD_DIR/bench-results)
 set -euo pipefail
 
@@ -9,7 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTUMBRIX_TESTS=OFF \
   -DTUMBRIX_BENCH=ON > /dev/null
-cmake --build "$build" -j2 --target tumbrix frame_bench floor_bare floor_draw launch_probe
+cmake --build "$build" -j2 --target tumbrix frame_bench floor_bare floor_draw launch_probe \
+  literal_loop floor_exposed idle_probe count_frames
 build=$(cd "$build" && pwd)
 out=$build/bench-results
 mkdir -p "$out"
@@ -23,9 +25,11 @@ echo "== instruction counts (callgrind)"
 "${display[@]}" "$root/bench/count_frames.sh" "$build" "$out"
 echo "== the running binary, measured from outside"
 "${display[@]}" "$root/bench/measure.sh" "$build" | tee "$out/measure.txt"
+echo "== while little moves: CPU, frames and a key's picture"
+"$root/bench/idle.sh" "$build" | tee "$out/idle.txt" || true
 python3 "$root/bench/chart.py" "$out/frame_bench.json" "$out/frame_cost.png"
 
 echo "== targets"
-cat "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt" | grep -E '^(PASS|FAIL|INFO)'
+cat "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt" "$out/idle.txt" | grep -E '^(PASS|FAIL|INFO)'
 echo "chart: $out/frame_cost.png"
-! grep -qs '^FAIL' "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt"
+! grep -qs '^FAIL' "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt" "$out/idle.txt"

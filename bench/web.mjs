@@ -196,5 +196,5 @@ for (const row of rows) {
 }
 for (const row of phoneRows) console.log(`phone stand-in (360 x 640 at 2x, touch, CPU slowed 4x): ${row}`);
 const desktop = await desktopPlayCost();
-console.log(`desktop game (Xvfb, llvmpipe, no frame limit): ${desktop.toFixed(3)} CPU s per s of play`);
+console.log(`desktop game (Xvfb, llvmpipe): ${desktop.toFixed(3)} CPU s per s of play`);
 process.exitCode = failed ? 1 : 0;

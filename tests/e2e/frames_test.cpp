@@ -82,5 +82,30 @@ TEST_F(FramesTest, AGameStandingStillDrawsNoFrame) {
     }
 }
 
+// The display keeps nothing of a window that was away: the game must draw its picture again.
+TEST_F(FramesTest, APausedWindowThatComesBackShowsItsPictureAgain) {
+    struct Away {
+        const char* how;
+        void (GameProcess::*goAndComeBack)() const;
+    };
+    for (const Away away : {Away{"hidden and shown", &GameProcess::hideAndShow},
+                            Away{"moved off the screen and back", &GameProcess::moveOffScreenAndBack}}) {
+        GameProcess* game = startCounted();
+        ASSERT_NE(game, nullptr) << away.how;
+        game->press(XK_p);
+        const std::optional<Shot> paused = game->waitFor(messageShown);
+        ASSERT_TRUE(paused) << away.how;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last frames are over
+        const long long before = frames();
+
+        (game->*away.goAndComeBack)();
+        EXPECT_TRUE(game->waitFor([&](const Shot& shot) { return shot == *paused; }))
+            << away.how << ": the paused picture did not come back";
+        EXPECT_TRUE(game->waitFor([&](const Shot&) { return frames() > before; }))
+            << away.how << ": no frame drew it";
+        game->kill();
+    }
+}
+
 }  // namespace
 }  // namespace e2e

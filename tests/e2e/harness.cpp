@@ -292,6 +292,29 @@ std::optional<int> GameProcess::closeWindow(Seconds limit) {
     return waitForExit(limit);
 }
 
+// Long enough for the server to have taken the window's picture away before it comes back.
+constexpr auto kAwayPause = std::chrono::milliseconds(200);
+
+void GameProcess::hideAndShow() const {
+    Display* display = testDisplay();
+    XUnmapWindow(display, window_);
+    XSync(display, False);
+    pause(kAwayPause);
+    XMapWindow(display, window_);
+    XSync(display, False);
+}
+
+void GameProcess::moveOffScreenAndBack() const {
+    Display* display = testDisplay();
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window_, &attributes);
+    XMoveWindow(display, window_, -4 * attributes.width, -4 * attributes.height);
+    XSync(display, False);
+    pause(kAwayPause);
+    XMoveWindow(display, window_, attributes.x, attributes.y);
+    XSync(display, False);
+}
+
 std::optional<int> GameProcess::endWithSignal(int signal, Seconds limit) {
     ::kill(pid_, signal);
     return waitForExit(limit);

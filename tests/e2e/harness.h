@@ -145,6 +145,10 @@ public:
     std::optional<int> closeWindow(Seconds limit);
     // Sends the process a signal; the wait status once it has ended.
     std::optional<int> endWithSignal(int signal, Seconds limit);
+    // Unmaps the window and maps it again, as when it is minimised and restored.
+    void hideAndShow() const;
+    // Moves the window wholly off the screen and back to where it was.
+    void moveOffScreenAndBack() const;
     // Kills the game's connection to the display, as XKillClient does; the wait status.
     std::optional<int> killClient(Seconds limit);
     std::string stderrText() const;

@@ -1,0 +1,27 @@
+// The game as its frame loop was first written: the whole frame drawn from GLUT's idle callback
+// in every pass of its loop, with no frame limit. The same window, keys, rules and pictures as
+// the game; only when frames are drawn differs. The floor for how fast a key shows, and what
+// the game's frames on change are measured against.
+#include <GL/freeglut.h>
+
+#include "app/callbacks.h"
+#include "app/frame.h"
+#include "app/game_frame.h"
+
+// Every pass is a frame, so asking for one has nothing to do.
+void wantFrame() {}
+bool frameWanted() { return true; }
+void idle() { showFrame(); }
+int msUntilGravity() { return 0; }
+
+void showFrame() {
+    drawGameFrame();
+    glutSwapBuffers();
+}
+
+int main(int argc, char** argv) {
+    openGameWindow(argc, argv);
+    glutIdleFunc(idle);
+    glutMainLoop();
+    return 0;
+}
