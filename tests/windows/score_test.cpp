@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace e2e {
 namespace {
@@ -111,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveTest, testing::ValuesIn(kSaves),
 
 using CloseTest = WindowsTest;
 
+// A busy machine may let a steady picture be seen before Wine has even delivered the key.
+std::function<bool(const Shot&)> changedFrom(const Shot& before) {
+    return [before](const Shot& shot) { return !shot.empty() && shot != before; };
+}
+
 // The score after one hard drop is a new best; closing the window as taskkill does (WM_CLOSE,
 // not /f) saves it and ends the game with status 0, in play or paused, when the game draws
 // nothing and waits for its next message. The game runs on a real-speed clock here: Wine takes
@@ -122,7 +128,7 @@ TEST_F(CloseTest, CloseWithNewBestSavesItAndEnds) {
         ASSERT_NE(windows, nullptr) << script;
         const Shot before = windows->shot();
         ASSERT_TRUE(typeScript(*windows, script)) << script;
-        ASSERT_NE(windows->shot(), before) << script;
+        ASSERT_TRUE(windows->waitFor(changedFrom(before))) << script << ": the drop never showed";
 
         const Run close = wine({"taskkill", "/im", "tumbrix.exe"});
         EXPECT_EQ(close.status, 0) << script << ": " << close.output;
@@ -144,7 +150,7 @@ TEST_F(CloseTest, SignOutWithNewBestSavesIt) {
     ASSERT_NE(windows, nullptr);
     const Shot before = windows->shot();
     ASSERT_TRUE(typeScript(*windows, "Down"));
-    ASSERT_NE(windows->shot(), before);
+    ASSERT_TRUE(windows->waitFor(changedFrom(before))) << "the drop never showed";
 
     const Run signOut = wine({"wineboot", "--end-session", "--shutdown"});
     EXPECT_EQ(signOut.status, 0) << signOut.output;
