@@ -1,6 +1,5 @@
 // The desktop game's picture shown s times larger: drawn as at 1x into the lower-left corner of
-// the back buffer, then read back and drawn again over the whole window with every pixel an
-// s x s block. GLUT's bitmap text, which a larger viewport would leave at its size, grows with
+// the back buffer, then copied over the whole window with every pixel an s x s block. GLUT's bitmap text, which a larger viewport would leave at its size, grows with
 // the rest, the same glyphs and no smoothing.
 #pragma once
 
