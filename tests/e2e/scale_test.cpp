@@ -4,6 +4,7 @@
 #include "tests/e2e/game_test.h"
 #include "tests/e2e/key_scripts.h"
 #include "tests/e2e/own_display.h"
+#include "tests/support/frame_count.h"
 
 #include <X11/Xlib.h>  // after the test framework, whose names Xlib's macros would hide
 
@@ -22,13 +23,19 @@ protected:
         return *display_;
     }
 
-    // The game on the test's own display, with TUMBRIX_SCALE set to `scale` unless it is empty.
-    GameProcess* startOn(const OwnDisplay& display, const std::string& scale = "") {
+    // The game on the test's own display, with TUMBRIX_SCALE set to `scale` unless it is empty;
+    // its frames counted into `frameCount` if given.
+    GameProcess* startOn(const OwnDisplay& display, const std::string& scale = "",
+                         const std::string& frameCount = "") {
         LaunchOptions options;
         options.workDir = dir_.path();
         options.fakeTime = kPinnedSlowClock;
         options.display = display.name();
-        if (!scale.empty()) options.environment = {"TUMBRIX_SCALE=" + scale};
+        if (!scale.empty()) options.environment.push_back("TUMBRIX_SCALE=" + scale);
+        if (!frameCount.empty()) {
+            options.preload = COUNT_FRAMES_LIBRARY;
+            options.environment.push_back("TUMBRIX_FRAME_COUNT=" + frameCount);
+        }
         return start(options);
     }
 
@@ -150,6 +157,24 @@ TEST_F(ScaleTest, ResizedWindowAt2xShowsResized1xDoubled) {
             // The 1x picture's top row and right column fall half outside the 2x window.
             EXPECT_EQ(*shown, lowerLeft(expected.enlarged(2), 501, 601));
         }
+    }
+}
+
+// At 1x a frame is the game's own drawing and nothing more; at 2x each frame copies its picture
+// once, enlarged.
+TEST_F(ScaleTest, OnlyAScaledFrameCopiesItsPicture) {
+    const OwnDisplay& display = ownDisplay(kLargeScreen, kDpi192);
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    for (const char* scale : {"1", "2"}) {
+        const std::string countFile = dir_.file(std::string("frames-") + scale);
+        GameProcess* game = startOn(display, scale, countFile);
+        ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(typeScript(*game, "Left Up p"));
+        const auto count = readFrameCount(countFile);
+        ASSERT_TRUE(count) << scale << "x: no frame counted";
+        EXPECT_GT(count->frames, 2) << scale << "x";
+        EXPECT_EQ(count->pixelCopies, scale[0] == '1' ? 0 : count->frames) << scale << "x";
+        game->kill();
     }
 }
 
