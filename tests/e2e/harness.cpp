@@ -300,7 +300,7 @@ std::optional<int> GameProcess::closeWindow(Seconds limit) {
 constexpr auto kAwayPause = std::chrono::milliseconds(200);
 
 void GameProcess::hideAndShow() const {
-    Display* display = testDisplay();
+    Display* display = display_;
     XUnmapWindow(display, window_);
     XSync(display, False);
     pause(kAwayPause);
@@ -309,7 +309,7 @@ void GameProcess::hideAndShow() const {
 }
 
 void GameProcess::moveOffScreenAndBack() const {
-    Display* display = testDisplay();
+    Display* display = display_;
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window_, &attributes);
     XMoveWindow(display, window_, -4 * attributes.width, -4 * attributes.height);
