@@ -4,6 +4,7 @@
 #include <GL/freeglut.h>
 
 #include "app/frame.h"
+#include "app/scale.h"
 #include "game/controls.h"
 #include "game/piece.h"
 #include "game/run_state.h"
@@ -59,16 +60,17 @@ void special(int key, int, int) { press(kSpecialKeys, key); }
 
 }  // namespace
 
-void openGameWindow(int& argc, char** argv) {
+void openGameWindow(int& argc, char** argv, int scale) {
     game.elapsedTime = glutElapsedTime;
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE);
-    glutInitWindowSize(200, 400);
-    glutInitWindowPosition(300, 100);
+    glutInitWindowSize(200 * scale, 400 * scale);
+    glutInitWindowPosition(kWindowLeft, kWindowTop);
     glutCreateWindow("Tumbrix");
     glutKeyboardFunc(keyboard);
     glutSpecialFunc(special);
     glutDisplayFunc(display);
     init();
+    setFrameScale(scale);
     wantFrame();
 }

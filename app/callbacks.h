@@ -1,7 +1,8 @@
 // The desktop game's window and GLUT callbacks, the same on Linux and Windows.
 #pragma once
 
-// Opens the window of 200 x 400 at (300, 100) titled "Tumbrix", registers the keyboard, special
-// and display callbacks, runs init (the best score's load, an empty playfield, the GL state) and
-// asks for the first frame. The process arguments go to glutInit.
-void openGameWindow(int& argc, char** argv);
+// Opens the window of `scale` times 200 x 400 at (300, 100) titled "Tumbrix", registers the
+// keyboard, special and display callbacks, runs init (the best score's load, an empty playfield,
+// the GL state) and asks for the first frame, shown at that scale. The process arguments go to
+// glutInit.
+void openGameWindow(int& argc, char** argv, int scale);

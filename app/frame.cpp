@@ -10,10 +10,12 @@
 #include "app/game_frame.h"
 #include "game/piece.h"
 #include "game/state.h"
+#include "render/scaled_picture.h"
 
 namespace {
 
 bool wanted = false;
+int scale = 1;
 
 constexpr int kNoDeadline = -1;
 int gravityDeadline = kNoDeadline;  // the GLUT time a gravity timer is set for
@@ -71,7 +73,18 @@ int msUntilGravity() {
     return std::max(0, gravityDeadline - glutGet(GLUT_ELAPSED_TIME));
 }
 
+// At 1x the frame is the game's own GL calls and nothing more.
 void showFrame() {
-    drawGameFrame();
+    if (scale == 1) {
+        drawGameFrame();
+    } else {
+        beginScaledPicture(scale, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+        drawGameFrame();
+        endScaledPicture();
+    }
     glutSwapBuffers();
 }
+
+void setFrameScale(int newScale) { scale = newScale; }
+
+int frameScale() { return scale; }

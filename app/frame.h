@@ -17,5 +17,10 @@ void idle();
 // Milliseconds of GLUT's clock until that timer fires; -1 when none is set (the game halted).
 int msUntilGravity();
 
-// One whole frame, shown at once: the same picture whatever asked for it.
+// One whole frame, shown at once: the same picture whatever asked for it, `scale` times larger
+// when the window is (app/scale.h).
 void showFrame();
+
+// The scale frames are shown at from now on: 1 at start.
+void setFrameScale(int scale);
+int frameScale();

@@ -40,3 +40,26 @@ awk -v frames="$frames" -v names="${kinds[*]}" '
            share < 0.01 ? "PASS" : "FAIL"
   }' "$out/frames_ir.txt" | tee "$out/count_frames.txt"
 grep '^count' "$out/count_frames.log" | sed 's/^count [0-9]* /heap calls: /'
+
+# The same frames of a window at 2x (400 x 800), each pixel of the 1x picture a 2 x 2 block: the
+# 1x picture drawn, read back and drawn zoomed.
+scaled=(frame/bare frame/game_empty frame/game_steady frame/game_full)
+LP_NUM_THREADS=0 valgrind --tool=callgrind --callgrind-out-file="$out/frames_2x.cg" \
+  --collect-atstart=no '--toggle-collect=*measuredFrames*' \
+  "$build/bench/frame_bench" --scale=2 --count="$(IFS=,; echo "${scaled[*]}")" --frames="$frames" \
+  > "$out/count_frames_2x.log" 2>&1
+callgrind_annotate --inclusive=yes --threshold=100 "$out/frames_2x.cg" \
+  | sed -n 's/^ *\([0-9,]*\) .*measuredFrames<\([0-9]*\)>.*/\2 \1/p' | tr -d , \
+  | sort -n > "$out/frames_2x_ir.txt"
+awk -v frames="$frames" -v names="${kinds[*]}" -v scaled="${scaled[*]}" '
+  BEGIN { split(names, name, " "); count2 = split(scaled, name2, " ") }
+  FNR == NR { ir[name[$1 + 1]] = $2 / frames; next }
+  { ir2[name2[$1 + 1]] = $2 / frames }
+  END {
+    printf "\n%-20s %14s %14s %8s\n", "instructions", "1x (200x400)", "2x (400x800)", "2x / 1x"
+    for (i = 1; i <= count2; i++) {
+      k = name2[i]
+      printf "%-20s %14.0f %14.0f %8.2f\n", k, ir[k], ir2[k], ir2[k] / ir[k]
+    }
+  }' "$out/frames_ir.txt" "$out/frames_2x_ir.txt" | tee -a "$out/count_frames.txt"
+grep '^count' "$out/count_frames_2x.log" | sed 's/^count [0-9]* /heap calls at 2x: /'

@@ -1,5 +1,6 @@
 // Times the game's frame against the bare GL frame and the floor drawing, the rules alone and
-// the heap allocations per frame; with --count=KIND it runs frames of one kind for callgrind.
+// the heap allocations per frame; with --count=KIND it runs frames of one kind for callgrind, and
+// with --scale=N its window and frames are N times the picture (the game at that scale).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -126,7 +127,8 @@ const char* optionValue(int argc, char** argv, const char* prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    openBenchWindow(argc, argv);
+    const char* scale = optionValue(argc, argv, "--scale=");
+    openBenchWindow(argc, argv, scale != nullptr ? std::max(1, std::atoi(scale)) : 1);
     if (const char* kind = optionValue(argc, argv, "--count=")) {
         const char* frames = optionValue(argc, argv, "--frames=");
         return countFrames(kind, frames != nullptr ? std::atoi(frames) : 100);

@@ -58,14 +58,15 @@ int settledCells(Fill fill) {
     return cells;
 }
 
-bool openBenchWindow(int& argc, char** argv) {
+bool openBenchWindow(int& argc, char** argv, int scale) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE);
-    glutInitWindowSize(200, 400);
+    glutInitWindowSize(200 * scale, 400 * scale);
     glutInitWindowPosition(300, 100);
     glutCreateWindow("Tumbrix bench");
     glutDisplayFunc(displayNothing);
     setGameGlState();
+    setFrameScale(scale);
     // Let the window be mapped and exposed, as it is once the game's loop runs.
     for (int i = 0; i < 10; ++i) glutMainLoopEvent();
     game.elapsedTime = glutElapsedTime;

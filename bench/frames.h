@@ -11,9 +11,10 @@ constexpr Fill kAllFills[] = {Fill::empty, Fill::half, Fill::steady, Fill::full}
 const char* fillName(Fill fill);
 int settledCells(Fill fill);
 
-// Opens the game's 200 x 400 double-buffered window with the game's GL state, retrying while
-// the display refuses clients. False when no display could be opened.
-bool openBenchWindow(int& argc, char** argv);
+// Opens the game's double-buffered window of `scale` times 200 x 400 with the game's GL state,
+// its frames shown at that scale, retrying while the display refuses clients. False when no
+// display could be opened.
+bool openBenchWindow(int& argc, char** argv, int scale);
 
 // A paused game (so the message line shows and no gravity step comes) on the given field,
 // with a T piece at its spawn pose.

@@ -13,6 +13,9 @@ void wantFrame() {}
 bool frameWanted() { return true; }
 void idle() { showFrame(); }
 int msUntilGravity() { return 0; }
+// The loop as first written knew one scale.
+void setFrameScale(int) {}
+int frameScale() { return 1; }
 
 void showFrame() {
     drawGameFrame();
@@ -20,7 +23,7 @@ void showFrame() {
 }
 
 int main(int argc, char** argv) {
-    openGameWindow(argc, argv);
+    openGameWindow(argc, argv, 1);
     glutIdleFunc(idle);
     glutMainLoop();
     return 0;

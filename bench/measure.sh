@@ -15,19 +15,23 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"  # the game reads and may write score.dat in its working directory
 
 # name and command line of every measured program
-names=(game floor_bare floor_draw floor_start)
+names=(game game_2x floor_bare floor_draw floor_start)
 declare -A cmd=(
   [game]="$build/tumbrix"
+  [game_2x]="$build/tumbrix"
   [floor_bare]="$build/bench/floor_bare"
   [floor_draw]="$build/bench/floor_draw"
   [floor_start]="$build/bench/floor_draw 0 4"
 )
 
+# what a program's environment adds: the game at 2x by the variable that overrides the screen's scale
+declare -A envs=([game_2x]="TUMBRIX_SCALE=2")
+
 # One launch. The game, the floor programs and the probe all ride out a busy display.
 probe_once() {
   local name=$1
   # shellcheck disable=SC2086
-  "$probe" "$hold" ${cmd[$name]} || { echo "measure.sh: $name never showed a window" >&2; return 1; }
+  env ${envs[$name]-} "$probe" "$hold" ${cmd[$name]} || { echo "measure.sh: $name never showed a window" >&2; return 1; }
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
@@ -56,6 +60,7 @@ echo
 echo "peak memory, game / floor_draw (200 cells, 5 lines):          $mem_draw"
 echo "peak memory, game / floor_draw 0 4 (the picture at start):    $mem_start"
 echo "time to window, game / floor_bare (wall clock, noisy):        $map_bare"
+echo "time to window, game at 2x / game (wall clock, noisy):        $(ratio "${map_ms[game_2x]}" "${map_ms[game]}")"
 echo "$(verdict "$mem_draw" 0 1.05)  peak memory at most 5 % above the drawing floor program"
 echo "$(verdict "$mem_start" 0.95 1.05)  peak memory within 5 % of the floor drawing the same start picture"
 
@@ -64,7 +69,7 @@ echo "$(verdict "$mem_start" 0.95 1.05)  peak memory within 5 % of the floor dra
 count_to_map() {
   local name=$1 pid
   # shellcheck disable=SC2086
-  LP_NUM_THREADS=0 valgrind --tool=callgrind --callgrind-out-file="$work/$name.cg" \
+  env ${envs[$name]-} LP_NUM_THREADS=0 valgrind --tool=callgrind --callgrind-out-file="$work/$name.cg" \
     --dump-before=XMapWindow ${cmd[$name]} > "$work/$name.vg" 2>&1 &
   pid=$!
   for ((t = 0; t < 600; t++)); do
@@ -79,10 +84,12 @@ count_to_map() {
 
 if [[ ${COUNT_STARTUP:-1} == 1 ]]; then
   ir_game=$(count_to_map game)
+  ir_game_2x=$(count_to_map game_2x)
   ir_bare=$(count_to_map floor_bare)
   ir_ratio=$(ratio "$ir_game" "$ir_bare")
   echo
   echo "instructions to window: game $ir_game, floor_bare $ir_bare, ratio $ir_ratio"
+  echo "instructions to window at 2x: $ir_game_2x, $(ratio "$ir_game_2x" "$ir_game") times the game at 1x"
   echo "$(verdict "$ir_ratio" 0 1.10)  instructions to a mapped window at most 10 % above the bare window"
 fi
 echo "INFO  wall-clock time to a mapped window: game / bare $map_bare (jitter here exceeds 10 %; the instruction count above decides)"

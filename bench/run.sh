@@ -16,7 +16,8 @@ build=$(cd "$build" && pwd)
 out=$build/bench-results
 mkdir -p "$out"
 
-display=(xvfb-run -a -s "-screen 0 1024x768x24")
+# A screen on which the game's window fits at 2x too (800 rows below y = 100).
+display=(xvfb-run -a -s "-screen 0 1920x1200x24")
 echo "== frame benchmark (wall clock, medians of 5 repetitions)"
 "${display[@]}" "$build/bench/frame_bench" --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true --benchmark_out="$out/frame_bench.json" \

@@ -1,4 +1,5 @@
-// The Linux entry point: a display to open, the game's window, the ways it ends, the loop.
+// The Linux entry point: a display to open, the window at the screen's scale, the ways it ends,
+// the loop.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "app/callbacks.h"
 #include "app/ending.h"
+#include "app/linux/screen_scale.h"
 
 namespace {
 
@@ -21,28 +23,30 @@ const char* displayName(int argc, char** argv) {
 
 // GLUT ends the process with a stack of library errors when there is no display to open;
 // say it once, plainly, whether no display was named or the one named did not answer, and
-// how to play without a desktop.
-bool displayReachable(int argc, char** argv) {
+// how to play without a desktop. Otherwise the scale of the window on that display; 0 without.
+int scaleOnDisplay(int argc, char** argv) {
     const char* name = displayName(argc, argv);
     const char* howToPlay = "start it from a desktop session, or without one as: xvfb-run -a tumbrix";
     if (*name == '\0') {
         std::fprintf(stderr, "tumbrix: no X display: DISPLAY is not set; %s\n", howToPlay);
-        return false;
+        return 0;
     }
     Display* display = XOpenDisplay(name);  // asked again for a while if the server is busy
     if (display == nullptr) {
         std::fprintf(stderr, "tumbrix: the X display \"%s\" did not answer; %s\n", name, howToPlay);
-        return false;
+        return 0;
     }
+    const int scale = windowScale(display);
     XCloseDisplay(display);
-    return true;
+    return scale;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!displayReachable(argc, argv)) return 1;
-    openGameWindow(argc, argv);
+    const int scale = scaleOnDisplay(argc, argv);
+    if (scale == 0) return 1;
+    openGameWindow(argc, argv, scale);
     watchForTheEnd();
     runGame();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "app/windows/subclass.h"
 #include "game/run_state.h"
 #include "game/state.h"
 
@@ -26,26 +27,15 @@ LRESULT CALLBACK gameWindowProcedure(HWND window, UINT message, WPARAM wParam, L
     }
     if (message == WM_ENDSESSION && wParam != 0) keepBestScore(game);
     // freeglut's procedure sees every message, these two included, as before.
-    return IsWindowUnicode(window)
-               ? CallWindowProcW(freeglutWindowProcedure, window, message, wParam, lParam)
-               : CallWindowProcA(freeglutWindowProcedure, window, message, wParam, lParam);
-}
-
-// Puts gameWindowProcedure in front of freeglut's, keeping the window's character set.
-void watchSessionEnd(HWND window) {
-    const auto procedure = reinterpret_cast<LONG_PTR>(gameWindowProcedure);
-    freeglutWindowProcedure = reinterpret_cast<WNDPROC>(
-        IsWindowUnicode(window) ? SetWindowLongPtrW(window, GWLP_WNDPROC, procedure)
-                                : SetWindowLongPtrA(window, GWLP_WNDPROC, procedure));
+    return handOn(freeglutWindowProcedure, window, message, wParam, lParam);
 }
 
 }  // namespace
 
 void watchForTheEnd() {
     glutCloseFunc(onClose);
-    // The game's window is the one its current GL context draws into.
-    const HWND window = WindowFromDC(wglGetCurrentDC());
-    if (window != nullptr) watchSessionEnd(window);
+    const HWND window = gameWindow();
+    if (window != nullptr) freeglutWindowProcedure = placeInFront(window, gameWindowProcedure);
 }
 
 // A program of the Windows GUI subsystem gets no termination signals: every way it ends comes

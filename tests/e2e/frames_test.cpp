@@ -1,8 +1,6 @@
 // A game that stands still draws nothing: paused, over, or between two steps of its piece, it
 // shows no frame until a key, a gravity step or its window asks for one.
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -38,12 +36,8 @@ protected:
     std::string countFile() const { return dir_.file("frames"); }
 
     long long frames() const {
-        FrameCount count{};
-        const int fd = open(countFile().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return -1;
-        const bool read = pread(fd, &count, sizeof count, 0) == sizeof count;
-        close(fd);
-        return read ? count.frames : -1;
+        const auto count = readFrameCount(countFile());
+        return count ? count->frames : -1;
     }
 };
 

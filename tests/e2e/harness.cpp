@@ -45,8 +45,7 @@ Clock::time_point after(Seconds limit) {
 }
 
 // The top-level windows titled like the game. Without a window manager they are root's children.
-std::set<Window> gameWindows() {
-    Display* display = testDisplay();
+std::set<Window> gameWindows(Display* display) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -184,16 +183,20 @@ Outcome runToExit(const LaunchOptions& options, Seconds limit) {
 }
 
 std::unique_ptr<GameProcess> GameProcess::launch(const LaunchOptions& options, std::string& error) {
-    if (testDisplay() == nullptr) {
-        error = "cannot open the test display";
+    // A game on a display of its own gets a connection of its own, closed with it.
+    Display* display = options.display.empty() ? testDisplay() : XOpenDisplay(options.display.c_str());
+    if (display == nullptr) {
+        error = "cannot open the display";
         return nullptr;
     }
-    const std::set<Window> existing = gameWindows();
     std::unique_ptr<GameProcess> game(new GameProcess(0, temporaryFileName()));
+    game->display_ = display;
+    game->ownsDisplay_ = display != testDisplay();
+    const std::set<Window> existing = gameWindows(display);
     game->pid_ = spawn(options, game->stderrPath_);
     const auto deadline = after(Seconds(30));
     while (game->window_ == 0 && before(deadline) && game->alive()) {
-        for (Window window : gameWindows()) {
+        for (Window window : gameWindows(display)) {
             if (existing.count(window) == 0) game->window_ = window;
         }
         if (game->window_ == 0) pause(kPollPause);
@@ -208,11 +211,12 @@ std::unique_ptr<GameProcess> GameProcess::launch(const LaunchOptions& options, s
 
 GameProcess::~GameProcess() {
     if (running_) kill();
+    if (ownsDisplay_) XCloseDisplay(display_);
     unlink(stderrPath_.c_str());
 }
 
 Shot GameProcess::shot() const {
-    Display* display = testDisplay();
+    Display* display = display_;
     XWindowAttributes attributes;
     lastXError = 0;
     if (XGetWindowAttributes(display, window_, &attributes) == 0 || lastXError != 0 ||
@@ -246,7 +250,7 @@ Shot GameProcess::shot() const {
 }
 
 void GameProcess::press(KeySymbol key, bool shift) const {
-    Display* display = testDisplay();
+    Display* display = display_;
     XSetInputFocus(display, window_, RevertToPointerRoot, CurrentTime);
     const KeyCode code = XKeysymToKeycode(display, key);
     const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
@@ -286,7 +290,7 @@ int GameProcess::kill() {
 }
 
 std::optional<int> GameProcess::closeWindow(Seconds limit) {
-    Display* display = testDisplay();
+    Display* display = display_;
     sendCloseRequest(display, window_);
     XSync(display, False);
     return waitForExit(limit);
@@ -296,7 +300,7 @@ std::optional<int> GameProcess::closeWindow(Seconds limit) {
 constexpr auto kAwayPause = std::chrono::milliseconds(200);
 
 void GameProcess::hideAndShow() const {
-    Display* display = testDisplay();
+    Display* display = display_;
     XUnmapWindow(display, window_);
     XSync(display, False);
     pause(kAwayPause);
@@ -305,7 +309,7 @@ void GameProcess::hideAndShow() const {
 }
 
 void GameProcess::moveOffScreenAndBack() const {
-    Display* display = testDisplay();
+    Display* display = display_;
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window_, &attributes);
     XMoveWindow(display, window_, -4 * attributes.width, -4 * attributes.height);
@@ -321,7 +325,7 @@ std::optional<int> GameProcess::endWithSignal(int signal, Seconds limit) {
 }
 
 std::optional<int> GameProcess::killClient(Seconds limit) {
-    Display* display = testDisplay();
+    Display* display = display_;
     XKillClient(display, window_);
     XSync(display, False);
     return waitForExit(limit);
@@ -339,7 +343,8 @@ std::string GameProcess::stderrText() const { return readFile(stderrPath_).value
 bool GameProcess::savePng(const std::string& path) const {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     // import opens the display too: it gets the same patience as the game.
-    const std::string command = std::string("LD_PRELOAD=") + XOPEN_RETRY_LIBRARY + " import -window " +
+    const std::string command = std::string("LD_PRELOAD=") + XOPEN_RETRY_LIBRARY + " import -display '" +
+                                DisplayString(display_) + "' -window " +
                                 std::to_string(window_) + " PNG24:'" + path + "'";
     return std::system(command.c_str()) == 0;
 }

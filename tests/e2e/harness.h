@@ -56,6 +56,10 @@ public:
     std::string whiteMask(const Box& box) const;
     bool operator==(const Shot& other) const;
     bool operator!=(const Shot& other) const { return !(*this == other); }
+    // Every pixel an s x s block, as the game at scale s shows its 1x picture.
+    Shot enlarged(int scale) const;
+    // The 1x picture of a picture made of s x s blocks; empty when any block is not one colour.
+    Shot reduced(int scale) const;
 
 private:
     int width_ = 0;
@@ -101,7 +105,7 @@ struct LaunchOptions {
     std::string workDir;           // the game's current directory, where score.dat lives
     std::string fakeTime;          // a FAKETIME value ("@2026-01-01 00:00:00 x0.01"); empty: real clock
     bool withoutDisplay = false;   // start with DISPLAY unset
-    std::string display;           // replaces DISPLAY when not empty
+    std::string display;           // replaces DISPLAY when not empty: the game runs there
     // The program and its arguments; empty: the Linux game, with its GL driver kept loaded.
     std::vector<std::string> command;
     std::vector<std::string> environment;  // NAME=value entries added to the inherited ones
@@ -131,6 +135,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     WindowId window() const { return window_; }
+    _XDisplay* display() const { return display_; }  // the display its window is on
     pid_t pid() const { return pid_; }
     Shot shot() const;
     // A real key event through XTest, to the game's window, with Shift held when asked.
@@ -162,6 +167,8 @@ private:
 
     pid_t pid_;
     std::string stderrPath_;
+    _XDisplay* display_ = nullptr;
+    bool ownsDisplay_ = false;
     WindowId window_ = 0;
     bool running_ = true;
     int waitStatus_ = 0;

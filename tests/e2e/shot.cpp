@@ -33,4 +33,29 @@ bool Shot::operator==(const Shot& other) const {
     return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_;
 }
 
+Shot Shot::enlarged(int scale) const {
+    std::vector<Rgb> pixels;
+    pixels.reserve(pixels_.size() * static_cast<std::size_t>(scale * scale));
+    for (int row = 0; row < height_ * scale; ++row) {
+        for (int column = 0; column < width_ * scale; ++column) {
+            pixels.push_back(pixels_[static_cast<std::size_t>(row / scale * width_ + column / scale)]);
+        }
+    }
+    return Shot(width_ * scale, height_ * scale, std::move(pixels));
+}
+
+Shot Shot::reduced(int scale) const {
+    if (width_ % scale != 0 || height_ % scale != 0) return Shot();
+    const int width = width_ / scale;
+    const int height = height_ / scale;
+    std::vector<Rgb> pixels;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            pixels.push_back(pixels_[static_cast<std::size_t>(row * scale * width_ + column * scale)]);
+        }
+    }
+    Shot small(width, height, std::move(pixels));
+    return small.enlarged(scale) == *this ? small : Shot();
+}
+
 }  // namespace e2e

@@ -5,9 +5,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+
 struct FrameCount {
     volatile long long frames;       // glutSwapBuffers calls so far
     volatile long long lastFrameNs;  // CLOCK_MONOTONIC at the end of the last one
+    volatile long long pixelCopies;  // glCopyPixels calls so far: the frames shown scaled
 };
 
 // The record in the file `path`, made if missing and mapped shared; null when that fails.
@@ -21,4 +25,15 @@ inline FrameCount* mapFrameCount(const char* path) {
     }
     close(fd);
     return shared == MAP_FAILED ? nullptr : static_cast<FrameCount*>(shared);
+}
+
+// The record as it stands in the file; none while the program has not made it.
+inline std::optional<FrameCount> readFrameCount(const std::string& path) {
+    FrameCount count{};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const bool read = pread(fd, &count, sizeof count, 0) == sizeof count;
+    close(fd);
+    if (!read) return std::nullopt;
+    return count;
 }

@@ -7,33 +7,6 @@
 namespace e2e {
 namespace {
 
-struct Script {
-    const char* name;
-    std::string keys;
-};
-
-void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
-
-std::string times(int count, const std::string& key) {
-    std::string keys;
-    for (int i = 0; i < count; ++i) keys += key + " ";
-    return keys;
-}
-
-// The pieces at the pinned second are J J I I S T ...: two J and an I fill the bottom row.
-const std::string kDropsToTheTop = times(30, "Down");
-const Script kScripts[] = {
-    {"StartScreen", ""},
-    {"MovesWithWallRefusals",
-     "Left Left Left Left Left Up Right Right Right Right Right Right Right Right Up Up"},
-    {"RowClear", "Left Left Left Down Down Right Right Right Down"},
-    {"Pause", "Right Up Down Left p Left Up Down"},
-    {"PauseAndResume", "Right Up p r Left"},
-    {"CapitalsAndOtherKeys", "P R Escape F1 space Home Left p P R Left r Right"},
-    {"GameOver", kDropsToTheTop},
-    {"GameOverAndNewGame", kDropsToTheTop + "r Left"},
-};
-
 class PicturesTest : public WindowsTest, public testing::WithParamInterface<Script> {};
 
 TEST_P(PicturesTest, SameAsLinuxGame) {
@@ -51,7 +24,7 @@ TEST_P(PicturesTest, SameAsLinuxGame) {
     EXPECT_EQ(waitForSamePicture(*windows, *expected), "") << "keys: " << script.keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, PicturesTest, testing::ValuesIn(kScripts),
+INSTANTIATE_TEST_SUITE_P(Scripts, PicturesTest, testing::ValuesIn(kCheckpointScripts),
                          [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
 
 using WindowTest = WindowsTest;

@@ -1,24 +1,14 @@
-// Starting the Windows game under Wine, typing key scripts, and waiting for steady pictures.
+// Starting the Windows game under Wine and its command line tools.
 #include "tests/windows/windows_test.h"
 
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 namespace e2e {
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-}  // namespace
 
 void WindowsTest::SetUp() {
     GameTest::SetUp();
@@ -76,56 +66,6 @@ WindowsTest::Run WindowsTest::wine(const std::vector<std::string>& arguments, Se
     const Outcome outcome = runToExit(options, limit);
     const bool ended = WIFEXITED(outcome.waitStatus);
     return {ended ? WEXITSTATUS(outcome.waitStatus) : -1, readFile(output).value_or("")};
-}
-
-std::optional<Shot> steadyShot(GameProcess& game) {
-    constexpr auto kLook = std::chrono::milliseconds(50);
-    constexpr int kSameLooks = 3;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    Shot last = game.shot();
-    int same = 0;
-    while (Clock::now() < deadline && game.alive()) {
-        std::this_thread::sleep_for(kLook);
-        Shot next = game.shot();
-        same = !next.empty() && next == last ? same + 1 : 0;
-        if (same + 1 >= kSameLooks) return next;
-        last = std::move(next);
-    }
-    return std::nullopt;
-}
-
-bool typeScript(GameProcess& game, const std::string& script) {
-    std::istringstream words(script);
-    std::string word;
-    while (words >> word) {
-        // A single capital is its small letter with Shift held.
-        const bool capital = word.size() == 1 && std::isupper(static_cast<unsigned char>(word[0]));
-        if (capital) word[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
-        const KeySym key = XStringToKeysym(word.c_str());
-        if (key == NoSymbol) return false;
-        game.press(key, capital);
-        if (!steadyShot(game)) return false;
-    }
-    return true;
-}
-
-std::string waitForSamePicture(GameProcess& game, const Shot& expected, Seconds limit) {
-    if (game.waitFor([&](const Shot& shot) { return shot == expected; }, limit)) return "";
-    const Shot last = game.shot();
-    if (last.empty()) return "the window is gone";
-    if (last.width() != expected.width() || last.height() != expected.height()) {
-        return "size " + std::to_string(last.width()) + "x" + std::to_string(last.height());
-    }
-    int differing = 0;
-    std::string first;
-    for (int y = 0; y < last.height(); ++y) {
-        for (int x = 0; x < last.width(); ++x) {
-            if (last.at(x, y) != expected.at(x, y) && differing++ == 0) {
-                first = " first at (" + std::to_string(x) + "," + std::to_string(y) + ")";
-            }
-        }
-    }
-    return std::to_string(differing) + " pixels differ," + first;
 }
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/e2e/game_test.h"
+#include "tests/e2e/key_scripts.h"
 
 namespace e2e {
 
@@ -40,14 +41,5 @@ protected:
 private:
     GameProcess* keep(std::unique_ptr<GameProcess> game, const std::string& error);
 };
-
-// A picture that stays the same over a few frames' time: the keys typed before it are taken.
-std::optional<Shot> steadyShot(GameProcess& game);
-
-// Presses the keys of a script one by one, each taken before the next goes out: "Left Up p".
-bool typeScript(GameProcess& game, const std::string& script);
-
-// Waits for `game` to show exactly `expected`; empty when it does, else how it differs.
-std::string waitForSamePicture(GameProcess& game, const Shot& expected, Seconds limit = Seconds(30));
 
 }  // namespace e2e
