@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
   libxtst-dev libgtest-dev libbenchmark-dev xvfb xauth x11-xserver-utils xdotool imagemagick faketime
   desktop-file-utils appstream libglib2.0-bin groff man-db dpkg-dev binutils valgrind
-  librsvg2-bin lintian python3 xfonts-75dpi pcf2bdf emscripten chromium fonts-dejavu-core "$@")
+  librsvg2-bin lintian python3 xfonts-75dpi pcf2bdf emscripten chromium fonts-dejavu-core
+  fonts-liberation "$@")
 # npm drives the browser in the web tests; a node that brings its own npm needs no other.
 command -v npm >/dev/null || packages+=(npm)
 

@@ -43,6 +43,11 @@ EM_BOOL onContextRestored(int, const void*, void*) {
     return EM_TRUE;
 }
 
+// The page shows, in the game's place, why the game cannot run and what the player can do.
+EM_JS(void, sayNoWebGL, (), {
+    document.documentElement.classList.add("no-webgl");
+});
+
 // After each frame, the hook by which Emscripten's own main loop lets a page watch its frames.
 EM_JS(void, frameDone, (), {
     if (Module.postMainLoop) Module.postMainLoop();
@@ -63,6 +68,7 @@ int main() {
     game.elapsedTime = elapsedSinceStart;
     if (!useCanvasContext()) {
         std::puts("tumbrix: this browser gives the page no WebGL");
+        sayNoWebGL();
         return 1;
     }
     listenToKeys();

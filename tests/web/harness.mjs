@@ -1,7 +1,7 @@
 // The two games side by side for the web tests: the page in headless Chromium and the desktop
 // binary on the test X display, both at the same pinned start second and typed the same keys.
 import { execFile, spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -108,16 +108,41 @@ export function keysOf(script) {
   });
 }
 
-export async function launchBrowser() {
+// Sets of fonts that give the page's texts other widths, each seen by a browser of its own
+// whatever the machine has: DejaVu alone, as where Chromium came without the fonts it
+// recommends, and Liberation beside it, which then takes the page's sans-serif. `sans` is the
+// family the page's texts are then drawn in.
+const kFontFolder = "/usr/share/fonts/truetype";
+export const kFontSets = [
+  { name: "DejaVu fonts alone", folders: [`${kFontFolder}/dejavu`], sans: "DejaVu Sans" },
+  { name: "Liberation and DejaVu fonts", folders: [`${kFontFolder}/liberation`, `${kFontFolder}/dejavu`],
+    sans: "Liberation Sans" },
+];
+
+// A fontconfig file that shows only `folders`, with the system's rules (which family stands
+// for sans-serif, and so on) and a cache of its own in `dir`.
+function fontConfig(folders, dir) {
+  const file = join(dir, "fonts.conf");
+  writeFileSync(file, ['<?xml version="1.0"?>', '<!DOCTYPE fontconfig SYSTEM "fonts.dtd">', "<fontconfig>",
+    ...folders.map((folder) => `  <dir>${folder}</dir>`),
+    '  <include ignore_missing="yes">/etc/fonts/conf.d</include>',
+    `  <cachedir>${join(dir, "font-cache")}</cachedir>`, "</fontconfig>", ""].join("\n"));
+  return file;
+}
+
+// Headless Chromium with a profile of its own; with `fonts` (one of kFontSets) it sees only
+// those fonts; `args` adds flags.
+export async function launchBrowser({ fonts, args = [] } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "tumbrix-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
     userDataDir: profile,
+    env: fonts ? { ...process.env, FONTCONFIG_FILE: fontConfig(fonts.folders, profile) } : process.env,
     defaultViewport: { width: 600, height: 560, deviceScaleFactor: 1 },
     args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
       "--no-first-run", "--disable-background-networking", "--disable-component-update",
-      "--disable-sync", "--disable-quic", "--disable-default-apps", "--mute-audio"],
+      "--disable-sync", "--disable-quic", "--disable-default-apps", "--mute-audio", ...args],
   });
   const close = browser.close.bind(browser);
   browser.close = async () => { await close(); rmSync(profile, { recursive: true, force: true }); };
@@ -155,6 +180,29 @@ export async function typeInPage(page, script) {
     for (const key of [...keys].reverse()) await page.keyboard.up(key);
   }
   await frames(page);
+}
+
+// The family of the font the browser draws the text of the first element matching `selector` in.
+export async function fontOf(page, selector) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("DOM.enable");
+  await cdp.send("CSS.enable");
+  const { root } = await cdp.send("DOM.getDocument");
+  const { nodeId } = await cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector });
+  const { fonts } = await cdp.send("CSS.getPlatformFontsForNode", { nodeId });
+  await cdp.detach();
+  return fonts[0]?.familyName;
+}
+
+// Where the game's canvas is, in device pixels of the page: a box on whole pixels has whole
+// numbers here.
+export async function gameBoxInDevicePixels(page) {
+  return page.$eval("#canvas", (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio;
+    return { x: (box.x + window.scrollX) * ratio, y: (box.y + window.scrollY) * ratio,
+      width: box.width * ratio, height: box.height * ratio };
+  });
 }
 
 export async function canvasShot(page, file) {

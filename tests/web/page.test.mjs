@@ -7,8 +7,8 @@ import { after, before, describe, test } from "node:test";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import {
-  NativeGame, canvasShot, countGameFrames, env, frames, launchBrowser, openGame, pixelDifference,
-  scratchDir, typeInPage,
+  NativeGame, canvasShot, countGameFrames, env, fontOf, frames, gameBoxInDevicePixels, kFontSets,
+  launchBrowser, openGame, pixelDifference, scratchDir, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop, kScripts } from "./scripts.mjs";
 
@@ -313,6 +313,86 @@ describe("the page", () => {
     await page.click("h1");
     await page.click("#canvas");
     assert.equal(await focused(), "canvas", "a click does not give the game the focus");
+    await context.close();
+  });
+
+  // Windows of a desktop, the last a screen at twice the density, and the game's scale in each.
+  const kWindows = [
+    { width: 600, height: 560, ratio: 1, scale: 1 },
+    { width: 1280, height: 1000, ratio: 1, scale: 2 },
+    { width: 700, height: 600, ratio: 2, scale: 2 },
+  ];
+  for (const fonts of [{ name: "the system's fonts" }, ...kFontSets]) {
+    test(`puts the game on whole pixels beside the help, in ${fonts.name}`, async () => {
+      const shownIn = fonts.folders ? await launchBrowser({ fonts }) : browser;
+      try {
+        const { page } = await openGame(shownIn);
+        if (fonts.sans) assert.equal(await fontOf(page, "aside p"), fonts.sans, "the help is not in the set's font");
+        for (const { width, height, ratio, scale } of kWindows) {
+          await page.setViewport({ width, height, deviceScaleFactor: ratio });
+          await frames(page);
+          const box = await gameBoxInDevicePixels(page);
+          const where = `${width} x ${height} at ${ratio}x`;
+          assert.deepEqual([box.width, box.height], [200 * scale, 400 * scale], where);
+          assert.ok(Number.isInteger(box.x) && Number.isInteger(box.y), `${where}: the game is at ${box.x}, ${box.y}, not on whole pixels`);
+        }
+      } finally {
+        if (shownIn !== browser) await shownIn.close();
+      }
+    });
+  }
+});
+
+// What the page says where the game cannot run, in the game's place: read as the player reads it.
+async function shownInGamesPlace(page) {
+  return page.evaluate(() => {
+    const shown = (element) => element.checkVisibility();
+    const title = document.querySelector("h1").getBoundingClientRect();
+    const notices = [...document.querySelectorAll("main .notice")].filter(shown);
+    return {
+      canvas: shown(document.getElementById("canvas")),
+      buttons: [...document.querySelectorAll("button")].filter(shown).length,
+      notices: notices.map((notice) => notice.innerText.replaceAll(/\s+/g, " ").trim()),
+      belowTitle: notices.every((notice) => notice.getBoundingClientRect().top >= title.bottom),
+    };
+  });
+}
+
+describe("where the game cannot run", () => {
+  test("without WebGL the game's place says so, and what the player can do", async () => {
+    const noWebGL = await launchBrowser({ args: ["--disable-webgl", "--disable-3d-apis"] });
+    try {
+      for (const phone of [false, true]) {
+        const context = await noWebGL.createBrowserContext();
+        const page = await context.newPage();
+        if (phone) await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+        const errors = [];
+        page.on("pageerror", (error) => errors.push(error.message));
+        await page.goto(`file://${env.page}`, { waitUntil: "load" });
+        const seen = await shownInGamesPlace(page);
+        assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, belowTitle: true });
+        const [notice] = seen.notices;
+        assert.match(notice, /no WebGL/);
+        assert.match(notice, /another browser/);
+        assert.match(notice, /graphics acceleration/);
+        assert.ok(notice.split(/[.!?](\s|$)/).filter((part) => part?.trim()).length <= 2, `more than two sentences: ${notice}`);
+        assert.deepEqual(errors, []);
+        await context.close();
+      }
+    } finally {
+      await noWebGL.close();
+    }
+  });
+
+  test("with JavaScript off the game's place says the game needs it", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setJavaScriptEnabled(false);
+    await page.goto(`file://${env.page}`, { waitUntil: "load" });
+    const seen = await shownInGamesPlace(page);
+    assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, belowTitle: true });
+    assert.match(seen.notices[0], /needs JavaScript/);
+    assert.ok(!(await page.evaluate(() => document.body.innerText)).includes("WebGL"), "the page speaks of WebGL too");
     await context.close();
   });
 });

@@ -7,7 +7,8 @@ import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import {
-  canvasShot, env, frames, launchBrowser, openGame, pixelDifference, scratchDir, typeInPage,
+  canvasShot, env, fontOf, frames, gameBoxInDevicePixels, kFontSets, launchBrowser, openGame,
+  pixelDifference, scratchDir, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop, kScripts } from "./scripts.mjs";
 import { serveFolder } from "./server.mjs";
@@ -38,13 +39,14 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-// The page at a phone's size with touch, in a context of its own unless one is given.
-async function openPhone(phone, { context, url } = {}) {
-  const ctx = context ?? (await browser.createBrowserContext());
+// The page at a phone's size with touch, in a context of its own unless one is given, in the
+// suite's browser unless another is given.
+async function openPhone(phone, { context, url, browser: shownIn = browser } = {}) {
+  const ctx = context ?? (await shownIn.createBrowserContext());
   const page = await ctx.newPage();
   await page.setViewport({ width: phone.width, height: phone.height, deviceScaleFactor: 2,
     isMobile: true, hasTouch: true });
-  return openGame(browser, { context: ctx, page, url });
+  return openGame(shownIn, { context: ctx, page, url });
 }
 
 // The canvas as shown, sampled back to one pixel per game pixel.
@@ -186,52 +188,92 @@ describe("gestures on the game", () => {
   }
 });
 
-describe("the layout on a phone", () => {
-  for (const phone of kPhones) {
-    test(`${phone.name}: the game at ${phone.scale}x, every button in view, nothing scrolls or zooms`, async () => {
-      const { page, context } = await openPhone(phone);
-      const layout = await page.evaluate(() => {
-        const box = (element) => element.getBoundingClientRect().toJSON();
-        const canvases = [...document.querySelectorAll("canvas")];
-        return {
-          canvases: canvases.map((c) => [c.width, c.height]),
-          game: box(canvases[0]),
-          buttons: [...document.querySelectorAll("button")].map((b) => ({ name: b.ariaLabel ?? b.textContent, ...box(b) })),
-          title: box(document.querySelector("h1")),
-          ratio: window.devicePixelRatio,
-        };
-      });
-      assert.deepEqual(layout.canvases, [[200, 400]], "not the one 200 x 400 canvas");
-      const { game, ratio } = layout;
-      assert.deepEqual([game.width * ratio, game.height * ratio], [200 * phone.scale, 400 * phone.scale]);
-      assert.ok(Number.isInteger(game.x * ratio) && Number.isInteger(game.y * ratio), "the game is not on whole pixels");
-      const inView = (b) => b.left >= 0 && b.top >= 0 && b.right <= phone.width && b.bottom <= phone.height;
-      assert.ok(inView(layout.title), "the title is out of view");
-      assert.equal(layout.buttons.length, 6);
-      for (const b of layout.buttons) {
-        assert.ok(inView(b), `${b.name} is out of view`);
-        assert.ok(b.width >= 48 && b.height >= 48, `${b.name} is ${b.width} x ${b.height}`);
-        const where = phone.width > phone.height ? b.right <= game.left || b.left >= game.right : b.top >= game.bottom;
-        assert.ok(where, `${b.name} is not ${phone.width > phone.height ? "beside" : "below"} the game`);
-      }
+// The game's box on whole device pixels, as the page's layout leaves it.
+async function assertOnWholePixels(page, what) {
+  const box = await gameBoxInDevicePixels(page);
+  assert.ok(Number.isInteger(box.x) && Number.isInteger(box.y), `${what}: the game is at ${box.x}, ${box.y}, not on whole pixels`);
+}
 
-      // A finger's drag, a double tap and a two-finger pinch on the title leave the page as it was.
-      const [tx, ty] = [layout.title.left + layout.title.width / 2, layout.title.top + layout.title.height / 2];
-      await page.touchscreen.touchStart(tx, ty);
-      for (let i = 1; i <= 8; i++) await page.touchscreen.touchMove(tx - 10 * i, ty + 30 * i);
-      await page.touchscreen.touchEnd();
-      await page.touchscreen.tap(tx, ty);
-      await page.touchscreen.tap(tx, ty);
-      const cdp = await page.createCDPSession();
-      const fingers = (apart) => [{ x: tx - apart, y: ty, id: 0 }, { x: tx + apart, y: ty, id: 1 }];
-      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(10) });
-      for (let i = 1; i <= 8; i++) await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(10 + 10 * i) });
-      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-      await frames(page);
-      const view = await page.evaluate(() => [window.scrollX, window.scrollY, visualViewport.scale,
-        visualViewport.offsetTop, String(getSelection())]);
-      assert.deepEqual(view, [0, 0, 1, 0, ""], "the page scrolled, zoomed or selected text");
-      await context.close();
+// Texts of other sizes than any font here gives them, and the r button's other name: wherever
+// they put the game, it stays on whole pixels.
+const kOtherTexts = [
+  { name: "buttons a hundredth of a pixel wider", css: ".pad button { letter-spacing: 0.01px; }" },
+  { name: "the r button a third of a pixel wider", css: "#runs button { letter-spacing: 0.11px; }" },
+  { name: "the title's line 28.3 pixels high", css: "h1 { line-height: 28.3px; }" },
+  { name: "arrows of 28.7 pixels", css: "#moves button, #turns button { font-size: 28.7px; }" },
+  { name: "the r button named New game", keys: kDropsToTheTop },
+];
+
+describe("the layout on a phone", () => {
+  // The system's fonts, then each set of fonts in a browser of its own.
+  for (const fonts of [{ name: "the system's fonts" }, ...kFontSets]) {
+    describe(fonts.name, () => {
+      let shownIn;
+      before(async () => { shownIn = fonts.folders ? await launchBrowser({ fonts }) : browser; });
+      after(async () => { if (shownIn !== browser) await shownIn?.close(); });
+
+      for (const phone of kPhones) {
+        test(`${phone.name}: the game at ${phone.scale}x on whole pixels, every button in view, nothing scrolls or zooms`, async () => {
+          const { page, context } = await openPhone(phone, { browser: shownIn });
+          if (fonts.sans) assert.equal(await fontOf(page, "#runs button"), fonts.sans, "the buttons are not in the set's font");
+          const layout = await page.evaluate(() => {
+            const box = (element) => element.getBoundingClientRect().toJSON();
+            const canvases = [...document.querySelectorAll("canvas")];
+            return {
+              canvases: canvases.map((c) => [c.width, c.height]),
+              game: box(canvases[0]),
+              buttons: [...document.querySelectorAll("button")].map((b) => ({ name: b.ariaLabel ?? b.textContent, ...box(b) })),
+              title: box(document.querySelector("h1")),
+              ratio: window.devicePixelRatio,
+            };
+          });
+          assert.deepEqual(layout.canvases, [[200, 400]], "not the one 200 x 400 canvas");
+          const { game, ratio } = layout;
+          assert.deepEqual([game.width * ratio, game.height * ratio], [200 * phone.scale, 400 * phone.scale]);
+          assert.ok(Number.isInteger(game.x * ratio) && Number.isInteger(game.y * ratio), "the game is not on whole pixels");
+          await assertShows(page, "", `${fonts.name}, at ${phone.scale}x`);
+          const inView = (b) => b.left >= 0 && b.top >= 0 && b.right <= phone.width && b.bottom <= phone.height;
+          assert.ok(inView(layout.title), "the title is out of view");
+          assert.equal(layout.buttons.length, 6);
+          for (const b of layout.buttons) {
+            assert.ok(inView(b), `${b.name} is out of view`);
+            assert.ok(b.width >= 48 && b.height >= 48, `${b.name} is ${b.width} x ${b.height}`);
+            const where = phone.width > phone.height ? b.right <= game.left || b.left >= game.right : b.top >= game.bottom;
+            assert.ok(where, `${b.name} is not ${phone.width > phone.height ? "beside" : "below"} the game`);
+          }
+
+          // A finger's drag, a double tap and a two-finger pinch on the title leave the page as it was.
+          const [tx, ty] = [layout.title.left + layout.title.width / 2, layout.title.top + layout.title.height / 2];
+          await page.touchscreen.touchStart(tx, ty);
+          for (let i = 1; i <= 8; i++) await page.touchscreen.touchMove(tx - 10 * i, ty + 30 * i);
+          await page.touchscreen.touchEnd();
+          await page.touchscreen.tap(tx, ty);
+          await page.touchscreen.tap(tx, ty);
+          const cdp = await page.createCDPSession();
+          const fingers = (apart) => [{ x: tx - apart, y: ty, id: 0 }, { x: tx + apart, y: ty, id: 1 }];
+          await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(10) });
+          for (let i = 1; i <= 8; i++) await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(10 + 10 * i) });
+          await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+          await frames(page);
+          const view = await page.evaluate(() => [window.scrollX, window.scrollY, visualViewport.scale,
+            visualViewport.offsetTop, String(getSelection())]);
+          assert.deepEqual(view, [0, 0, 1, 0, ""], "the page scrolled, zoomed or selected text");
+          await context.close();
+        });
+      }
+    });
+  }
+
+  for (const phone of kPhones) {
+    test(`${phone.name}: texts of any size leave the game on whole pixels`, async () => {
+      for (const text of kOtherTexts) {
+        const { page, context } = await openPhone(phone);
+        if (text.css) await page.addStyleTag({ content: text.css });
+        if (text.keys) await tapButtons(page, text.keys);
+        await frames(page);
+        await assertOnWholePixels(page, text.name);
+        await context.close();
+      }
     });
   }
 
