@@ -3,25 +3,32 @@
 // size, the time from navigation to the end of the first animation frame that cleared or drew,
 // and the CPU time of all of headless Chromium's processes per second of play, while paused
 // and after a game over; the first frame and play again on a phone's stand-in (CPU slowed four
-// times); the desktop game's CPU beside them.
+// times); the desktop game's CPU beside them; and the installed page's first frame with the
+// server answering 5 s late.
 //   node bench/web.mjs   (bench/web.sh sets it up)   env: TUMBRIX_PAGE, TUMBRIX_BINARY,
-//                                                         RUNS (31), PLAY_SECONDS (10)
+//                                                         RUNS (31), PLAY_SECONDS (10),
+//                                                         LATE_RUNS (7)
 import { execFileSync, spawn } from "node:child_process";
 import { readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { env, kStartMs, launchBrowser, scratchDir, watchWebGL } from "../tests/web/harness.mjs";
+import { serveBuild } from "../tests/web/server.mjs";
 
 // First frames spread widely on a shared machine (the GPU process makes each context in its
 // own time): 31 loads of each page settle the medians that 11 left to luck.
 const runs = Number(process.env.RUNS ?? 31);
 const playSeconds = Number(process.env.PLAY_SECONDS ?? 10);
+const lateRuns = Number(process.env.LATE_RUNS ?? 7);
+const kLateMs = 5000;
 const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
 const blankPage = join(dirname(fileURLToPath(import.meta.url)), "blank.html");
 
-// The targets: the page's size in bytes, then each figure as a multiple of the blank page's.
+// The targets: the page's size in bytes, the installed page's first frame with a late server in
+// ms, then each figure as a multiple of the blank page's.
 const kMaxPageBytes = 100 * 1000;
+const kMaxLateFirstFrameMs = 1000;
 const kTargets = { firstFrame: 1.5, play: 1.0, paused: 0.5, over: 0.5 };
 
 const median = (values) => {
@@ -126,6 +133,40 @@ async function browserCost(browser, file, keys = [], phone = false) {
   return { cost, mainThread, drawsPerSecond };
 }
 
+// The installed page with the server answering kLateMs late: served from a copy of the build,
+// visited once so that its worker keeps it, then loaded again `lateRuns` times with every answer
+// late. Milliseconds from navigation start to the first frame that drew, for each load.
+async function lateServerFirstFrames(browser) {
+  const folder = scratchDir("tumbrix-bench-served-");
+  const served = await serveBuild(env.page, folder);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(pinStart, kStartMs);
+    await page.evaluateOnNewDocument(watchWebGL);
+    await page.goto(`${served.url}tumbrix.html`, { waitUntil: "load" });
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((done) => navigator.serviceWorker.addEventListener("controllerchange", done));
+      }
+    });
+    served.answerLate(kLateMs);
+    const times = [];
+    for (let i = 0; i < lateRuns; i++) {
+      await sleep(500);
+      await page.reload({ waitUntil: "domcontentloaded", timeout: 4 * kLateMs });
+      await page.waitForFunction(() => window.webgl.firstDrawMs !== undefined, { timeout: 4 * kLateMs });
+      times.push(await page.evaluate(() => window.webgl.firstDrawMs));
+    }
+    return times;
+  } finally {
+    await context.close();
+    await served.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 async function desktopPlayCost() {
   const dir = scratchDir("tumbrix-bench-");
   const game = spawn(env.binary, [], { cwd: dir, stdio: "ignore" });
@@ -152,6 +193,7 @@ console.log(`${verdict(size <= kMaxPageBytes)}  size: ${size} bytes (${(size / 1
 const browser = await launchBrowser();
 const rows = [];
 const phoneRows = [];
+let lateRow;
 try {
   const [game, blank] = await firstFrames(browser, [env.page, blankPage]);
   // On a shared machine the loads spread widely; the fastest of each page, the load least
@@ -172,6 +214,8 @@ try {
     detail: `game ${draws(paused)}` });
   rows.push({ figure: "over", what: "CPU s per s, after a game over", game: over.cost, blank: blankPlay.cost,
     detail: `game ${draws(over)}` });
+  const late = await lateServerFirstFrames(browser);
+  lateRow = { ms: median(late), detail: late.map((t) => t.toFixed(0)).join(" ") };
   const [phoneGame, phoneBlank] = await firstFrames(browser, [env.page, blankPage], true);
   const phonePlay = await browserCost(browser, env.page, [], true);
   const phoneBlankPlay = await browserCost(browser, blankPage, [], true);
@@ -194,6 +238,10 @@ for (const row of rows) {
   console.log(`${verdict(ok)}  ${row.what}: ${row.game.toFixed(digits)}, blank page ${row.blank.toFixed(digits)}, ` +
     `${ratio.toFixed(2)}x (target at most ${kTargets[row.figure]}x); ${row.detail}`);
 }
+const lateOk = lateRow.ms <= kMaxLateFirstFrameMs;
+failed ||= !lateOk;
+console.log(`${verdict(lateOk)}  installed page, server answering ${kLateMs / 1000} s late: navigation to first frame, ` +
+  `ms (median of ${lateRuns}): ${lateRow.ms.toFixed(1)} (target at most ${kMaxLateFirstFrameMs}); ${lateRow.detail}`);
 for (const row of phoneRows) console.log(`phone stand-in (360 x 640 at 2x, touch, CPU slowed 4x): ${row}`);
 const desktop = await desktopPlayCost();
 console.log(`desktop game (Xvfb, llvmpipe): ${desktop.toFixed(3)} CPU s per s of play`);

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { copyFileSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import {
@@ -11,7 +11,7 @@ import {
   pixelDifference, scratchDir, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop, kScripts } from "./scripts.mjs";
-import { serveFolder } from "./server.mjs";
+import { serveBuild } from "./server.mjs";
 
 const run = promisify(execFile);
 
@@ -23,8 +23,6 @@ const kPhones = [
 ];
 const [kSmallPhone, kTallPhone] = kPhones;
 const kButtonOf = { Left: "Move left", Up: "Turn", Right: "Move right", Down: "Drop", p: "Pause", r: "Resume" };
-const kServedFiles = ["tumbrix.html", "manifest.webmanifest", "service-worker.js", "icon-192.png",
-  "icon-512.png", "icon-maskable-512.png"];
 
 let browser;
 let work;
@@ -310,8 +308,7 @@ describe("served", () => {
   let folder;
   before(async () => {
     folder = scratchDir("served-", work);
-    for (const file of kServedFiles) copyFileSync(join(dirname(env.page), file), join(folder, file));
-    served = await serveFolder(folder);
+    served = await serveBuild(env.page, folder);
   });
   after(async () => served?.stop());
 
@@ -342,15 +339,32 @@ describe("served", () => {
     await page.close();
   });
 
-  test("after one visit the page starts with the server stopped, the newest build it saw", async () => {
+  test("installed, it starts from its kept copy however late the server, and shows a newer build at the next start", async (t) => {
     const { page, context } = await visit();
-    // A newer build served is taken at the next visit.
+    const build = () => page.evaluate(() => document.querySelector('meta[name="build"]')?.content ?? null);
+    // The server gets a newer build, and answers nothing until the page has shown its first frame.
     const newer = readFileSync(join(folder, "tumbrix.html"), "utf8").replace("<head>", '<head>\n<meta name="build" content="newer">');
     writeFileSync(join(folder, "tumbrix.html"), newer);
-    const build = () => page.evaluate(() => document.querySelector('meta[name="build"]')?.content ?? null);
+    const release = served.hold();
+    try {
+      const started = await page.reload({ waitUntil: "domcontentloaded" })
+        .then(() => page.waitForFunction(() => window.webgl.draws > 0)).then(() => true, () => false);
+      assert.ok(started, "no first frame while the server had not answered");
+      t.diagnostic(`first frame ${(await page.evaluate(() => window.webgl.firstDrawMs)).toFixed(0)} ms after the start, the server silent`);
+      assert.equal(await build(), null, "the first start after the server's new build is not the kept copy");
+    } finally {
+      release();
+    }
+    // Meanwhile the worker took the newer build, for the next start.
+    await page.waitForFunction(async () => {
+      const kept = await caches.match("tumbrix.html");
+      return (await kept?.text())?.includes('<meta name="build" content="newer">');
+    }, { polling: 100 });
     await page.reload({ waitUntil: "load" });
-    assert.equal(await build(), "newer", "the newer build was not taken");
+    await page.waitForFunction(() => window.webgl.draws > 0);
+    assert.equal(await build(), "newer", "the newer build is not shown at the second start");
 
+    // With no server at all, the newest build it saw plays.
     await served.stop();
     await page.reload({ waitUntil: "load" });
     await page.waitForFunction(() => window.webgl.draws > 0);

@@ -1,8 +1,10 @@
 // A static server for the web tests: one folder on 127.0.0.1 at a free port, as scripts/web
-// serves build-web/, and stopped at will to take the network away.
+// serves build-web/, stopped at will to take the network away, and as late as a test wants it.
+import { copyFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";
-import { extname, join, normalize } from "node:path";
+import { dirname, extname, join, normalize } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 
 const kTypes = {
   ".html": "text/html; charset=utf-8",
@@ -11,8 +13,24 @@ const kTypes = {
   ".png": "image/png",
 };
 
+// The built page and what a served copy has beside it (scripts/web builds them all).
+const kServedFiles = ["tumbrix.html", "manifest.webmanifest", "service-worker.js", "icon-192.png",
+  "icon-512.png", "icon-maskable-512.png"];
+
+// Copies the build's served files from beside `page` into `folder`, which a test may change,
+// and serves it.
+export async function serveBuild(page, folder) {
+  for (const file of kServedFiles) copyFileSync(join(dirname(page), file), join(folder, file));
+  return serveFolder(folder);
+}
+
 export async function serveFolder(folder) {
+  let lateMs = 0;
+  let held = null;  // while set, a promise that every answer waits for
   const server = createServer(async (request, response) => {
+    if (lateMs > 0) await sleep(lateMs);
+    if (held) await held;
+    // The file as it is when the answer goes, which may be a newer build than at the request.
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     try {
       const body = await readFile(join(folder, path));
@@ -26,5 +44,13 @@ export async function serveFolder(folder) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     stop: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
+    // Every answer from now on comes `ms` late.
+    answerLate: (ms) => { lateMs = ms; },
+    // Holds every answer until the returned function is called: a server as late as it takes.
+    hold: () => {
+      let release;
+      held = new Promise((done) => { release = done; });
+      return () => { held = null; release(); };
+    },
   };
 }
