@@ -195,8 +195,8 @@ async function assertOnWholePixels(page, what) {
 // Texts of other sizes than any font here gives them, and the r button's other name: wherever
 // they put the game, it stays on whole pixels.
 const kOtherTexts = [
-  { name: "buttons a hundredth of a pixel wider", css: ".pad button { letter-spacing: 0.01px; }" },
-  { name: "the r button a third of a pixel wider", css: "#runs button { letter-spacing: 0.11px; }" },
+  { name: "every button's letters a hundredth of a pixel further apart", css: ".pad button { letter-spacing: 0.01px; }" },
+  { name: "the r button's letters 0.11 pixels further apart", css: "#runs button { letter-spacing: 0.11px; }" },
   { name: "the title's line 28.3 pixels high", css: "h1 { line-height: 28.3px; }" },
   { name: "arrows of 28.7 pixels", css: "#moves button, #turns button { font-size: 28.7px; }" },
   { name: "the r button named New game", keys: kDropsToTheTop },
