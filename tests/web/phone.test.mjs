@@ -264,14 +264,16 @@ describe("the layout on a phone", () => {
 
   for (const phone of kPhones) {
     test(`${phone.name}: texts of any size leave the game on whole pixels`, async () => {
+      // One page, each text in turn: a style is taken away again after its look.
+      const { page, context } = await openPhone(phone);
       for (const text of kOtherTexts) {
-        const { page, context } = await openPhone(phone);
-        if (text.css) await page.addStyleTag({ content: text.css });
+        const style = text.css && (await page.addStyleTag({ content: text.css }));
         if (text.keys) await tapButtons(page, text.keys);
         await frames(page);
         await assertOnWholePixels(page, text.name);
-        await context.close();
+        await style?.evaluate((element) => element.remove());
       }
+      await context.close();
     });
   }
 
