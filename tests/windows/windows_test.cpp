@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+
+#include "tests/support/frame_count.h"
 
 namespace e2e {
 
@@ -31,6 +34,11 @@ void WindowsTest::SetUp() {
     ASSERT_EQ(access((std::string(WINE_PREFIX) + "/drive_c").c_str(), F_OK), 0)
         << "no Wine prefix: run the windows suite through ctest -L windows";
     ASSERT_EQ(access(exe().c_str(), X_OK), 0) << "no " << exe() << ": build it with scripts/windows";
+}
+
+void WindowsTest::TearDown() {
+    GameTest::TearDown();
+    if (linuxFrames_ != nullptr) munmap(linuxFrames_, sizeof(FrameCount));
 }
 
 std::string WindowsTest::buildWin() { return TUMBRIX_BUILD_WIN; }
@@ -61,9 +69,23 @@ GameProcess* WindowsTest::startWindows(const std::vector<std::string>& command, 
 }
 
 GameProcess* WindowsTest::startLinuxGame(const std::string& workDir) {
+    const std::string frames = dir_.file("linux-frames");
+    if (linuxFrames_ == nullptr) linuxFrames_ = mapFrameCount(frames.c_str());
+    if (linuxFrames_ == nullptr) ADD_FAILURE() << "cannot map the frame count " << frames;
     std::string error;
-    LaunchOptions options{workDir.empty() ? dir_.path() : workDir, kPinnedSlowClock, false, "", {}, {}, {}};
-    return keep(GameProcess::launch(options, error), error);
+    LaunchOptions options{workDir.empty() ? dir_.path() : workDir, kPinnedSlowClock, false, "", {},
+                          {"TUMBRIX_FRAME_COUNT=" + frames}, COUNT_FRAMES_LIBRARY};
+    linux_ = keep(GameProcess::launch(options, error), error);
+    return linux_;
+}
+
+bool WindowsTest::linuxFrameAfter(GameProcess& linux, long long before) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (linuxFrames_->frames <= before) {
+        if (Clock::now() > deadline || !linux.alive()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 WindowsTest::Run WindowsTest::wine(const std::vector<std::string>& arguments, Seconds limit) {
@@ -94,7 +116,12 @@ std::optional<Shot> steadyShot(GameProcess& game) {
     return std::nullopt;
 }
 
-bool typeScript(GameProcess& game, const std::string& script) {
+// The Linux game draws a frame after every key, taken or refused: the frame after a key tells
+// that the game has taken it, however long a loaded machine keeps it waiting. A steady picture
+// alone does not: a key not taken yet looks like a key that changes nothing. The Windows game
+// cannot be counted under Wine; its pictures are compared with the Linux game's by waiting.
+bool WindowsTest::typeScript(GameProcess& game, const std::string& script) {
+    const bool counted = &game == linux_ && linuxFrames_ != nullptr;
     std::istringstream words(script);
     std::string word;
     while (words >> word) {
@@ -103,7 +130,9 @@ bool typeScript(GameProcess& game, const std::string& script) {
         if (capital) word[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
         const KeySym key = XStringToKeysym(word.c_str());
         if (key == NoSymbol) return false;
+        const long long before = counted ? linuxFrames_->frames : 0;
         game.press(key, capital);
+        if (counted && !linuxFrameAfter(game, before)) return false;
         if (!steadyShot(game)) return false;
     }
     return true;
