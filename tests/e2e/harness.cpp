@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/support/close_request.h"
+#include "tests/support/frame_count.h"
 
 extern char** environ;
 
@@ -44,27 +45,55 @@ Clock::time_point after(Seconds limit) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
 }
 
-// The top-level windows titled like the game. Without a window manager they are root's children.
-std::set<Window> gameWindows(Display* display) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    std::set<Window> found;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
-        return found;
+// The top-level windows made from now on (without a window manager, root's children), watched
+// through the root's notify events. A window id alone cannot tell a new game's window from an
+// earlier game's: the X server gives a new client the ids of the client that left last, so a
+// game started right after another one ended makes a window with the same id as the earlier
+// game's, which the server may still list until it has taken in that game's end.
+class NewWindows {
+public:
+    explicit NewWindows(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
+        XSelectInput(display_, root_, SubstructureNotifyMask);
+        XSync(display_, False);
     }
-    for (unsigned i = 0; i < count; ++i) {
-        char* name = nullptr;
-        lastXError = 0;
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (lastXError == 0 && std::strcmp(name, kTitle) == 0) found.insert(children[i]);
-            XFree(name);
+    ~NewWindows() {
+        // Nothing else reads this connection's events: the ones left go with the selection.
+        XSelectInput(display_, root_, NoEventMask);
+        XSync(display_, True);
+    }
+    NewWindows(const NewWindows&) = delete;
+    NewWindows& operator=(const NewWindows&) = delete;
+
+    // One of them that is still there and titled like the game; 0 when there is none yet.
+    Window titledLikeTheGame() {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == CreateNotify && event.xcreatewindow.parent == root_) {
+                made_.insert(event.xcreatewindow.window);
+            } else if (event.type == ReparentNotify && event.xreparent.parent == root_) {
+                made_.insert(event.xreparent.window);
+            } else if (event.type == ReparentNotify || event.type == DestroyNotify) {
+                made_.erase(event.type == DestroyNotify ? event.xdestroywindow.window : event.xreparent.window);
+            }
         }
+        for (Window window : made_) {
+            char* name = nullptr;
+            lastXError = 0;
+            if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
+                const bool titled = lastXError == 0 && std::strcmp(name, kTitle) == 0;
+                XFree(name);
+                if (titled) return window;
+            }
+        }
+        return 0;
     }
-    if (children != nullptr) XFree(children);
-    return found;
-}
+
+private:
+    Display* display_;
+    Window root_;
+    std::set<Window> made_;
+};
 
 // The child's environment: the inherited one with the clock and display the test asks for.
 std::vector<std::string> childEnvironment(const LaunchOptions& options) {
@@ -189,23 +218,34 @@ std::unique_ptr<GameProcess> GameProcess::launch(const LaunchOptions& options, s
         error = "cannot open the display";
         return nullptr;
     }
+    NewWindows made(display);
     std::unique_ptr<GameProcess> game(new GameProcess(0, temporaryFileName()));
     game->display_ = display;
     game->ownsDisplay_ = display != testDisplay();
-    const std::set<Window> existing = gameWindows(display);
-    game->pid_ = spawn(options, game->stderrPath_);
+    LaunchOptions counted = options;
+    if (options.countFrames) {
+        game->frameCountPath_ = temporaryFileName();
+        counted.environment.push_back("TUMBRIX_FRAME_COUNT=" + game->frameCountPath_);
+        counted.preload += std::string(counted.preload.empty() ? "" : " ") + COUNT_FRAMES_LIBRARY;
+    }
+    game->pid_ = spawn(counted, game->stderrPath_);
     const auto deadline = after(Seconds(30));
     while (game->window_ == 0 && before(deadline) && game->alive()) {
-        for (Window window : gameWindows(display)) {
-            if (existing.count(window) == 0) game->window_ = window;
-        }
+        game->window_ = made.titledLikeTheGame();
         if (game->window_ == 0) pause(kPollPause);
     }
     const auto firstFrame = [](const Shot& shot) {
         return shot.anyWhite(Box{0, 0, shot.width(), shot.height()});
     };
     if (game->window_ != 0 && game->waitFor(firstFrame, Seconds(30))) return game;
-    error = "the game showed no window within 30 s; its stderr: " + game->stderrText();
+    if (!game->alive()) {
+        error = "the game ended before its first frame, wait status " + std::to_string(game->waitStatus_);
+    } else if (game->window_ == 0) {
+        error = "the game showed no window within 30 s";
+    } else {
+        error = "the game's window showed no picture within 30 s";
+    }
+    error += "; its stderr: " + game->stderrText();
     return nullptr;
 }
 
@@ -213,6 +253,22 @@ GameProcess::~GameProcess() {
     if (running_) kill();
     if (ownsDisplay_) XCloseDisplay(display_);
     unlink(stderrPath_.c_str());
+    if (!frameCountPath_.empty()) unlink(frameCountPath_.c_str());
+}
+
+long long GameProcess::framesShown() const {
+    if (frameCountPath_.empty()) return -1;
+    const std::optional<FrameCount> count = readFrameCount(frameCountPath_);
+    return count ? count->frames : 0;
+}
+
+bool GameProcess::waitForFrameAfter(long long framesBefore, Seconds limit) {
+    const auto deadline = after(limit);
+    while (framesShown() <= framesBefore) {
+        if (!before(deadline) || !alive()) return false;
+        pause(kPollPause);
+    }
+    return true;
 }
 
 Shot GameProcess::shot() const {

@@ -110,6 +110,7 @@ struct LaunchOptions {
     std::vector<std::string> command;
     std::vector<std::string> environment;  // NAME=value entries added to the inherited ones
     std::string preload;           // a library preloaded beside the harness's own, if not empty
+    bool countFrames = false;      // a Linux game that counts the frames it shows (framesShown)
 };
 
 // A frozen start time and a clock at 1 %: the same pieces every run and no gravity while a
@@ -138,6 +139,11 @@ public:
     _XDisplay* display() const { return display_; }  // the display its window is on
     pid_t pid() const { return pid_; }
     Shot shot() const;
+    // The frames shown so far by a game launched with countFrames; -1 for any other.
+    long long framesShown() const;
+    // Waits for a frame after the `framesBefore`th: the game has taken every key sent before it, even
+    // one that changes nothing. False if none comes or the game ends.
+    bool waitForFrameAfter(long long framesBefore, Seconds limit = Seconds(30));
     // A real key event through XTest, to the game's window, with Shift held when asked.
     void press(KeySymbol key, bool shift = false) const;
     // Polls screenshots until `condition` holds; the last shot on success.
@@ -167,6 +173,7 @@ private:
 
     pid_t pid_;
     std::string stderrPath_;
+    std::string frameCountPath_;  // empty when the frames are not counted
     _XDisplay* display_ = nullptr;
     bool ownsDisplay_ = false;
     WindowId window_ = 0;

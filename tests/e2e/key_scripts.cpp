@@ -62,7 +62,11 @@ bool typeScript(GameProcess& game, const std::string& script) {
         if (capital) word[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
         const KeySym key = XStringToKeysym(word.c_str());
         if (key == NoSymbol) return false;
+        const long long framesBefore = game.framesShown();
         game.press(key, capital);
+        // A steady picture alone does not tell a key not taken yet from one that changes
+        // nothing; a game that counts its frames tells, as it draws one after every key.
+        if (framesBefore >= 0 && !game.waitForFrameAfter(framesBefore)) return false;
         if (!steadyShot(game)) return false;
     }
     return true;

@@ -35,6 +35,8 @@ protected:
         if (!frameCount.empty()) {
             options.preload = COUNT_FRAMES_LIBRARY;
             options.environment.push_back("TUMBRIX_FRAME_COUNT=" + frameCount);
+        } else {
+            options.countFrames = true;  // its keys are known taken before its picture is compared
         }
         return start(options);
     }

@@ -53,6 +53,7 @@ GameProcess* WindowsTest::startWindows(const std::vector<std::string>& command, 
 GameProcess* WindowsTest::startLinuxGame(const std::string& workDir) {
     std::string error;
     LaunchOptions options{workDir.empty() ? dir_.path() : workDir, kPinnedSlowClock, false, "", {}, {}, {}};
+    options.countFrames = true;  // its keys are known taken before its picture is compared
     return keep(GameProcess::launch(options, error), error);
 }
 
