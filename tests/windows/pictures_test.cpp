@@ -11,12 +11,8 @@ class PicturesTest : public WindowsTest, public testing::WithParamInterface<Scri
 
 TEST_P(PicturesTest, SameAsLinuxGame) {
     const Script& script = GetParam();
-    GameProcess* linux = startLinuxGame();
-    ASSERT_NE(linux, nullptr);
-    ASSERT_TRUE(typeScript(*linux, script.keys));
-    const auto expected = steadyShot(*linux);
-    ASSERT_TRUE(expected) << "the Linux game's picture did not settle";
-    linux->kill();
+    const auto expected = linuxPictureAfter(script.keys);
+    ASSERT_TRUE(expected) << "the Linux game showed no settled picture after: " << script.keys;
 
     GameProcess* windows = startWindowsGame();
     ASSERT_NE(windows, nullptr);

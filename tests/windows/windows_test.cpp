@@ -57,6 +57,14 @@ GameProcess* WindowsTest::startLinuxGame(const std::string& workDir) {
     return keep(GameProcess::launch(options, error), error);
 }
 
+std::optional<Shot> WindowsTest::linuxPictureAfter(const std::string& keys) {
+    GameProcess* linux = startLinuxGame();
+    if (linux == nullptr || !typeScript(*linux, keys)) return std::nullopt;
+    const std::optional<Shot> picture = steadyShot(*linux);
+    linux->kill();
+    return picture;
+}
+
 WindowsTest::Run WindowsTest::wine(const std::vector<std::string>& arguments, Seconds limit) {
     const std::string output = dir_.file("wine-output.txt");
     std::ostringstream line;

@@ -24,6 +24,9 @@ protected:
     }
     // The Linux game, in `workDir` (the test's directory when empty).
     GameProcess* startLinuxGame(const std::string& workDir = "");
+    // The Linux game's settled picture after `keys`, the one a Windows game is held against;
+    // the Linux game is gone afterwards. None if it did not start or settle.
+    std::optional<Shot> linuxPictureAfter(const std::string& keys);
 
     // Runs a Windows command line tool under Wine on the real clock, to its end; its exit status
     // (-1 if it did not end within `limit`) and what it wrote.
