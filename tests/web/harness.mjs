@@ -281,12 +281,34 @@ export class NativeGame {
 
   // Asks the game to end, as a logout does, and waits for it.
   async terminate() {
-    const ended = new Promise((done) => this.process.once("exit", done));
-    this.process.kill("SIGTERM");
-    await ended;
+    await this.end("SIGTERM");
   }
 
-  stop() {
-    this.process.kill("SIGKILL");
+  async stop() {
+    await this.end("SIGKILL");
+  }
+
+  // Ends the game and waits until the display no longer lists its window: the X server may list
+  // an ended game's window for a moment, and the next game's search would take it for its own.
+  async end(signal) {
+    if (this.process.exitCode === null && this.process.signalCode === null) {
+      const ended = new Promise((done) => this.process.once("exit", done));
+      this.process.kill(signal);
+      await ended;
+    }
+    const until = Date.now() + 10000;
+    while (Date.now() < until && await this.windowListed()) {
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  }
+
+  async windowListed() {
+    try {
+      const found = await this.x("xdotool", ["search", "--name", "^Tumbrix$"]);
+      return found.stdout.trim().split("\n").includes(this.window);
+    } catch (error) {
+      if (error.code === 1) return false; // no window of that name at all
+      throw error;
+    }
   }
 }

@@ -53,7 +53,7 @@ describe("the page draws what the desktop game draws", () => {
           assert.fail(`${difference} pixels differ; ${keep({ web, native }, script.name)}`);
         }
       } finally {
-        game.stop();
+        await game.stop();
       }
     });
   }
@@ -114,7 +114,7 @@ describe("a picture that has not changed", () => {
       const difference = await game.waitForPicture(web, join(dir, "native.png"));
       assert.equal(difference, 0, `${difference} pixels differ; ${keep({ web, native: join(dir, "native.png") }, "still")}`);
     } finally {
-      game.stop();
+      await game.stop();
     }
   });
 });
@@ -176,7 +176,7 @@ async function sameStartAsDesktop(stored, prepare) {
     const difference = await game.waitForPicture(web, join(dir, "native.png"));
     return { difference, page, log, context, dir };
   } finally {
-    game.stop();
+    await game.stop();
   }
 }
 
