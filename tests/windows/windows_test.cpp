@@ -13,9 +13,10 @@ namespace e2e {
 void WindowsTest::SetUp() {
     GameTest::SetUp();
     if (IsSkipped()) return;
-    // The prefix the suite's first test made; Wine's own messages stay out of the way.
+    // The prefix the suite's first test made. Of Wine's own messages only its errors are kept:
+    // a game that fails to start reports its stderr, and Wine's reason is then part of it.
     setenv("WINEPREFIX", WINE_PREFIX, 1);
-    setenv("WINEDEBUG", "-all", 1);
+    setenv("WINEDEBUG", "-all,err+all", 1);
     // Wine would copy the installer's Start-menu entry into this machine's own menus.
     setenv("WINEDLLOVERRIDES", "winemenubuilder.exe=d", 1);
     ASSERT_EQ(access((std::string(WINE_PREFIX) + "/drive_c").c_str(), F_OK), 0)
