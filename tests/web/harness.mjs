@@ -1,7 +1,7 @@
 // The two games side by side for the web tests: the page in headless Chromium and the desktop
 // binary on the test X display, both at the same pinned start second and typed the same keys.
 import { execFile, spawn } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -118,6 +118,13 @@ export const kFontSets = [
   { name: "Liberation and DejaVu fonts", folders: [`${kFontFolder}/liberation`, `${kFontFolder}/dejavu`],
     sans: "Liberation Sans" },
 ];
+
+// Why a font set cannot be shown on this machine (a folder of it is not installed), else false:
+// a test in that set is skipped with this reason rather than failed for what the machine lacks.
+export function fontsMissing(fonts) {
+  const missing = (fonts.folders ?? []).filter((folder) => !existsSync(folder));
+  return missing.length > 0 && `not installed: ${missing.join(", ")} (scripts/deps.sh installs it)`;
+}
 
 // A fontconfig file that shows only `folders`, with the system's rules (which family stands
 // for sans-serif, and so on) and a cache of its own in `dir`.

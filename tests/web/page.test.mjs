@@ -7,7 +7,7 @@ import { after, before, describe, test } from "node:test";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import {
-  NativeGame, canvasShot, countGameFrames, env, fontOf, frames, gameBoxInDevicePixels, kFontSets,
+  NativeGame, canvasShot, countGameFrames, env, fontOf, fontsMissing, frames, gameBoxInDevicePixels, kFontSets,
   launchBrowser, openGame, pixelDifference, scratchDir, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop, kScripts } from "./scripts.mjs";
@@ -323,7 +323,7 @@ describe("the page", () => {
     { width: 700, height: 600, ratio: 2, scale: 2 },
   ];
   for (const fonts of [{ name: "the system's fonts" }, ...kFontSets]) {
-    test(`puts the game on whole pixels beside the help, in ${fonts.name}`, async () => {
+    test(`puts the game on whole pixels beside the help, in ${fonts.name}`, { skip: fontsMissing(fonts) }, async () => {
       const shownIn = fonts.folders ? await launchBrowser({ fonts }) : browser;
       try {
         const { page } = await openGame(shownIn);

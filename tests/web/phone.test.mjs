@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import {
-  canvasShot, env, fontOf, frames, gameBoxInDevicePixels, kFontSets, launchBrowser, openGame,
+  canvasShot, env, fontOf, fontsMissing, frames, gameBoxInDevicePixels, kFontSets, launchBrowser, openGame,
   pixelDifference, scratchDir, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop, kScripts } from "./scripts.mjs";
@@ -205,7 +205,7 @@ const kOtherTexts = [
 describe("the layout on a phone", () => {
   // The system's fonts, then each set of fonts in a browser of its own.
   for (const fonts of [{ name: "the system's fonts" }, ...kFontSets]) {
-    describe(fonts.name, () => {
+    describe(fonts.name, { skip: fontsMissing(fonts) }, () => {
       let shownIn;
       before(async () => { shownIn = fonts.folders ? await launchBrowser({ fonts }) : browser; });
       after(async () => { if (shownIn !== browser) await shownIn?.close(); });
