@@ -33,7 +33,7 @@ constexpr KeyControl kCharacterKeys[] = {
 template <int N>
 void press(const KeyControl (&keys)[N], int key) {
     for (const KeyControl& k : keys) {
-        if (k.key == key) applyControl(k.control, game, piece);
+        if (k.key == key) takeControl(k.control);
     }
     wantFrame();  // the picture after the key shows at once
 }

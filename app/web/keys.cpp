@@ -39,13 +39,13 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const KeyControl* taken = find(event->key);
     const bool modified = event->ctrlKey || event->altKey || event->metaKey;
     if (taken == nullptr || (taken->letter && modified)) return false;
-    applyControl(taken->control, game, piece);
+    takeControl(taken->control);
     return true;
 }
 
 // Another app, a call or a locked screen: a running game waits for the player's r.
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (event->hidden) applyControl(Control::Pause, game, piece);
+    if (event->hidden) takeControl(Control::Pause);
     return false;
 }
 
@@ -77,7 +77,7 @@ void nameRButton() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixPressKey(const char* key) {
-    if (const KeyControl* taken = find(key)) applyControl(taken->control, game, piece);
+    if (const KeyControl* taken = find(key)) takeControl(taken->control);
 }
 
 void listenToKeys() {
