@@ -7,6 +7,7 @@
 #include "app/scale.h"
 #include "game/controls.h"
 #include "game/piece.h"
+#include "game/recorder.h"
 #include "game/run_state.h"
 #include "game/state.h"
 #include "render/draw.h"
@@ -71,6 +72,7 @@ void openGameWindow(int& argc, char** argv, int scale) {
     glutSpecialFunc(special);
     glutDisplayFunc(display);
     init();
+    startRecording();
     setFrameScale(scale);
     wantFrame();
 }

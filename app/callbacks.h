@@ -3,6 +3,6 @@
 
 // Opens the window of `scale` times 200 x 400 at (300, 100) titled "Tumbrix", registers the
 // keyboard, special and display callbacks, runs init (the best score's load, an empty playfield,
-// the GL state) and asks for the first frame, shown at that scale. The process arguments go to
+// the GL state), starts the run's recording and asks for the first frame, shown at that scale. The process arguments go to
 // glutInit.
 void openGameWindow(int& argc, char** argv, int scale);

@@ -5,10 +5,10 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
-#include <tuple>
 
 #include "app/game_frame.h"
 #include "game/piece.h"
+#include "game/recorder.h"
 #include "game/state.h"
 #include "render/scaled_picture.h"
 
@@ -18,36 +18,33 @@ bool wanted = false;
 int scale = 1;
 
 constexpr int kNoDeadline = -1;
-int gravityDeadline = kNoDeadline;  // the GLUT time a gravity timer is set for
-
-// What a frame can change: the field, the counters and flags, and the falling piece's pose. The
-// texts follow the counters.
-auto moment() {
-    return std::make_tuple(game.playfield, game.fallInterval, game.lastFallTime, game.lines,
-                           game.level, game.score, game.highest, game.halted, game.gameOver,
-                           piece.type, piece.x, piece.y, piece.angle);
-}
+int deadline = kNoDeadline;  // the GLUT time the one timer is set for
+void (*onDeadline)() = nullptr;
 
 // Timers cannot be taken back: one set for a deadline that has moved since asks for nothing.
-void onGravityDue(int deadline) {
-    if (deadline != gravityDeadline) return;
-    gravityDeadline = kNoDeadline;
-    wantFrame();
+void onTimer(int due) {
+    if (due != deadline) return;
+    deadline = kNoDeadline;
+    onDeadline();
 }
 
 // The piece falls at the first frame more than fallInterval after its last step; a halted game
 // has no gravity, and a key or r brings its next frame.
 void setGravityTimer() {
     if (game.halted != 0) {
-        gravityDeadline = kNoDeadline;
+        deadline = kNoDeadline;
         return;
     }
-    const int deadline = game.lastFallTime + game.fallInterval + 1;
-    if (deadline == gravityDeadline) return;
-    gravityDeadline = deadline;
-    const int delayMs = std::max(0, deadline - glutGet(GLUT_ELAPSED_TIME));
-    glutTimerFunc(static_cast<unsigned>(delayMs), onGravityDue, deadline);
+    wakeAt(game.lastFallTime + game.fallInterval + 1, wantFrame);
 }
+
+// The game as it is played: each frame written into the run's recording when it changed the game.
+bool playedFrame() {
+    if (runRecordedFrame(showFrame)) return true;
+    setGravityTimer();
+    return false;
+}
+bool (*frameSource)() = playedFrame;
 
 }  // namespace
 
@@ -60,30 +57,45 @@ void wantFrame() {
 bool frameWanted() { return wanted; }
 
 void idle() {
-    const auto before = moment();
-    showFrame();
-    if (moment() != before) return;  // stays wanted: the next frame follows at once
+    if (frameSource()) return;  // stays wanted: the next frame follows at once
     wanted = false;
     glutIdleFunc(nullptr);
-    setGravityTimer();
 }
 
-int msUntilGravity() {
-    if (gravityDeadline == kNoDeadline) return -1;
-    return std::max(0, gravityDeadline - glutGet(GLUT_ELAPSED_TIME));
+void showFramesOf(bool (*source)()) { frameSource = source; }
+
+void wakeAt(int glutMs, void (*due)()) {
+    onDeadline = due;
+    if (glutMs == deadline) return;
+    deadline = glutMs;
+    const int delayMs = std::max(0, glutMs - glutGet(GLUT_ELAPSED_TIME));
+    glutTimerFunc(static_cast<unsigned>(delayMs), onTimer, glutMs);
 }
+
+int msUntilDeadline() {
+    if (deadline == kNoDeadline) return -1;
+    return std::max(0, deadline - glutGet(GLUT_ELAPSED_TIME));
+}
+
+namespace {
 
 // At 1x the frame is the game's own GL calls and nothing more.
-void showFrame() {
+void show(void (*draw)()) {
     if (scale == 1) {
-        drawGameFrame();
+        draw();
     } else {
         beginScaledPicture(scale, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-        drawGameFrame();
+        draw();
         endScaledPicture();
     }
     glutSwapBuffers();
 }
+
+}  // namespace
+
+void showFrame() { show(drawGameFrame); }
+
+void showPicture() { show(drawGamePicture); }
 
 void setFrameScale(int newScale) { scale = newScale; }
 

@@ -14,3 +14,13 @@ void drawGameFrame() {
     drawStatus(game);
     endPicture();
 }
+
+// The field's pass removes full rows as it draws them; on a copy, the game keeps them.
+void drawGamePicture() {
+    GameState shown = game;
+    beginPicture();
+    drawPlayfield(shown);
+    drawPiece(piece);
+    drawStatus(shown);
+    endPicture();
+}

@@ -4,3 +4,6 @@
 
 // Clears, draws the field (removing full rows), advances the piece, draws it and the status.
 void drawGameFrame();
+
+// The same picture without the step: the game as it stands, which it leaves as it is.
+void drawGamePicture();

@@ -12,7 +12,7 @@
 void wantFrame() {}
 bool frameWanted() { return true; }
 void idle() { showFrame(); }
-int msUntilGravity() { return 0; }
+int msUntilDeadline() { return 0; }
 // The loop as first written knew one scale.
 void setFrameScale(int) {}
 int frameScale() { return 1; }

@@ -14,5 +14,3 @@ void applyControl(Control control, GameState& state, Piece& piece) {
         case Control::Resume: resumeGame(state); break;
     }
 }
-
-void takeControl(Control control) { applyControl(control, game, piece); }

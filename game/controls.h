@@ -12,6 +12,7 @@ enum class Control { MoveLeft, Turn, MoveRight, Drop, Pause, Resume };
 // saves the best score and starts a new game.
 void applyControl(Control control, GameState& state, Piece& piece);
 
-// A control the player gave, from any key, button, gesture or pad: applied to the one game.
-// Every shell sends its controls through here and nowhere else.
+// A control the player gave, from any key, button, gesture or pad: written into the run's
+// recording and applied to the one game. Every shell sends its controls through here and
+// nowhere else.
 void takeControl(Control control);

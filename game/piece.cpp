@@ -12,7 +12,13 @@ constexpr int kPieceTypes = 7;
 constexpr int kSpawnRow = 20;
 constexpr int kSpawnColumn = 4;
 
-int randomPieceType() { return nextPieceRandom() % kPieceTypes + 1; }
+// The start second and the count drawn since: enough to draw the same pieces again.
+PieceSequence sequence;
+
+int randomPieceType() {
+    ++sequence.drawn;
+    return nextPieceRandom() % kPieceTypes + 1;
+}
 
 }  // namespace
 
@@ -44,13 +50,40 @@ void triggerGameOver(GameState& state) {
 }
 
 Piece::Piece(GameState& state) : state_(state) {
-    seedPieceRandom(static_cast<unsigned>(std::time(nullptr)));
+    sequence = {static_cast<unsigned>(std::time(nullptr)), 0};
+    seedPieceRandom(sequence.seed);
     type = randomPieceType();
     y = 0;
     // Known from the start, so that an arrow key before the first frame acts on the spawn pose.
     refreshPose();
     refreshStatusTexts(state_);
     setMessageText(state_, kPauseText);
+}
+
+PieceSequence pieceSequence() { return sequence; }
+
+int replayPieceSequence(PieceSequence where) {
+    sequence = {where.seed, 0};
+    seedPieceRandom(where.seed);
+    int type = 0;
+    while (sequence.drawn < where.drawn) type = randomPieceType();
+    return type;
+}
+
+void Piece::place(int newType, int newX, int newY, int newAngle) {
+    type = newType;
+    x = newX;
+    y = newY;
+    angle = newAngle;
+    refreshPose();
+}
+
+bool Piece::insideField() const {
+    for (int k = 1; k <= 4; ++k) {
+        const Cell c = blockCell(k);
+        if (c.row < 1 || c.row >= kFieldRows || c.column < 0 || c.column >= kFieldColumns) return false;
+    }
+    return true;
 }
 
 Cell Piece::blockCell(int k) const {

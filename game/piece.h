@@ -16,6 +16,18 @@ struct Cell {
 // Sets halted and gameOver, shows the game-over message and keeps a new best score.
 void triggerGameOver(GameState& state);
 
+// Where the pieces stand in their sequence: the start second that seeded it and how many pieces
+// have been drawn from it.
+struct PieceSequence {
+    unsigned seed;
+    int drawn;
+};
+PieceSequence pieceSequence();
+
+// Seeds the sequence again and draws `where.drawn` pieces from it, as a game that reached that
+// point did; returns the type of the last one drawn (0 when none).
+int replayPieceSequence(PieceSequence where);
+
 // The one falling piece. `row` is its lock row: the row the pivot settles into. Every block is
 // shown one row lower, and the landing, shift and turn tests look at those shown cells.
 class Piece {
@@ -30,6 +42,11 @@ public:
     void moveRight(int distance);
     void moveLeft(int distance);
     void drop();  // hard drop: one point per row fallen, then settle and spawn
+
+    // Puts the piece at a pose, as a recording's start has it.
+    void place(int newType, int newX, int newY, int newAngle);
+    // Whether every lock cell lies in the field, high enough for its shown cell to lie there too.
+    bool insideField() const;
 
     // Lock cell of block k (1..4) at the current type, angle, row and column.
     Cell blockCell(int k) const;

@@ -1,16 +1,21 @@
 // Pause, resume and restart, and the best score's load and save.
 #include "game/run_state.h"
 
+#include "game/recorder.h"
+
 #include <cstdio>
 #include <string>
 
 namespace {
 
-// Saves highest through the store, or says on stderr why it could not.
+// Saves highest through the store, or says on stderr why it could not; a new best brings the
+// game that made it along.
 void saveBestScore(GameState& state) {
     std::string error;
     if (state.bestScoreStore->save(state.highest, error)) {
+        const bool newBest = state.highest > state.storedBest;
         state.storedBest = state.highest;
+        if (newBest) keepBestGame(state);
     } else {
         std::fprintf(stderr, "tumbrix: best score %d not saved to %s: %s\n", state.highest,
                      state.bestScoreStore->name, error.c_str());
@@ -30,6 +35,10 @@ void emptyPlayfield(GameState& state) { state.playfield = Playfield{}; }
 
 void restartGame(GameState& state) {
     saveBestScore(state);
+    clearGame(state);
+}
+
+void clearGame(GameState& state) {
     state.fallInterval = 1000;
     state.lines = 0;
     state.level = 0;

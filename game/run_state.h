@@ -13,6 +13,9 @@ void resumeGame(GameState& state);
 // is reported on stderr and the new game starts all the same.
 void restartGame(GameState& state);
 
+// The counters, the texts and the Playfield of a new game.
+void clearGame(GameState& state);
+
 // Loads the best score from the store and shows it; 0 when there is none.
 void loadBestScore(GameState& state);
 

@@ -11,6 +11,10 @@ const BestScoreStore scoreFileStore = {
     [] { return readBestScore(kScoreFileName); },
     [](int best, std::string& error) { return writeBestScore(kScoreFileName, best, error); },
     kScoreFileName,
+    [](const std::string& recording, std::string& error) {
+        return replaceFileWhole(kBestGameFileName, recording, error);
+    },
+    kBestGameFileName,
 };
 
 namespace {

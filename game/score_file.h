@@ -6,6 +6,8 @@
 #include "game/state.h"
 
 constexpr char kScoreFileName[] = "score.dat";
+// Beside it, the recording of the game that made the best score.
+constexpr char kBestGameFileName[] = "best-game.tumbrix";
 
 // The number at the start of the text, after any white space; whatever follows it is ignored.
 // 0 when the text holds no number, or the number does not fit in 32 bits.

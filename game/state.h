@@ -18,11 +18,14 @@ using ElapsedTimeSource = int (*)();
 int noElapsedTime();
 
 // Where the best score is kept between runs: score.dat in the working directory here, the
-// browser's storage on the web.
+// browser's storage on the web; and beside it the recording of the game that made it.
 struct BestScoreStore {
     int (*load)();                               // the stored best; 0 when there is none
     bool (*save)(int best, std::string& error);  // replaces it whole, or says why it could not
     const char* name;                            // how messages name it
+    // Replaces the kept game's recording whole, or says why it could not; null: no game is kept.
+    bool (*saveGame)(const std::string& recording, std::string& error);
+    const char* gameName;
 };
 extern const BestScoreStore scoreFileStore;
 

@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "app/frame.h"
-#include "game/run_state.h"
-#include "game/state.h"
+#include "app/run_end.h"
 
 namespace {
 
@@ -32,13 +32,13 @@ extern "C" void noteSignal(int signal) {
     errno = savedErrno;
 }
 
-void onClose() { keepBestScore(game); }  // GLUT then ends the process with status 0
+void onClose() { keepTheRun(); }  // GLUT then ends the process with status 0
 
 // Xlib's own handler says what happened and ends the process, as it always has.
 XIOErrorHandler xlibOnLostDisplay = nullptr;
 
 int onLostDisplay(Display* display) {
-    keepBestScore(game);
+    keepTheRun();
     if (xlibOnLostDisplay != nullptr) xlibOnLostDisplay(display);
     std::exit(1);
 }
@@ -47,18 +47,18 @@ int onLostDisplay(Display* display) {
 void endOnSignal() {
     const int signal = endingSignal;
     if (signal == 0) return;
-    keepBestScore(game);
+    keepTheRun();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-// Sleeps until the display has something for GLUT, the gravity timer is due or a signal came.
+// Sleeps until the display has something for GLUT, the next deadline is due or a signal came.
 // Events Xlib has already read from the connection count as something: they would not wake a
 // wait on it.
 void sleepUntilWoken(Display* display) {
     if (XPending(display) > 0) return;
     pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    poll(watched, 2, msUntilGravity());  // -1, no timer: until something comes
+    poll(watched, 2, msUntilDeadline());  // -1, no timer: until something comes
     char drained[16];
     while (read(wakePipe[0], drained, sizeof drained) > 0) {
     }

@@ -6,9 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "app/callbacks.h"
 #include "app/ending.h"
 #include "app/linux/screen_scale.h"
+#include "app/options.h"
+#include "app/run_end.h"
+#include "app/watch.h"
 
 namespace {
 
@@ -44,9 +49,28 @@ int scaleOnDisplay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!readOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "tumbrix: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    const int status = runWithoutWindow(options);
+    if (status >= 0) return status;
+    // A recording to watch is read before the window opens: a bad one gets its line and no window.
+    Recording watched;
+    if (options.mode == Options::Mode::Watch && !readRecordingFile(options.replayPath, watched, error)) {
+        std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());
+        return 1;
+    }
     const int scale = scaleOnDisplay(argc, argv);
     if (scale == 0) return 1;
     openGameWindow(argc, argv, scale);
+    if (options.mode == Options::Mode::Watch && !watchRecording(watched, error)) {
+        std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());
+        return 1;
+    }
+    if (options.recordPath != nullptr) recordRunTo(options.recordPath);
     watchForTheEnd();
     runGame();
 }

@@ -72,7 +72,8 @@ bool saveStoredBest(int best, std::string& error) {
     return false;
 }
 
-const BestScoreStore browserStore = {loadStoredBest, saveStoredBest, "the browser's storage"};
+const BestScoreStore browserStore = {loadStoredBest, saveStoredBest, "the browser's storage", nullptr,
+                                     "the browser's storage"};
 
 }  // namespace
 

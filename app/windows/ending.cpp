@@ -8,24 +8,23 @@
 
 #include <cstdlib>
 
+#include "app/run_end.h"
 #include "app/windows/subclass.h"
-#include "game/run_state.h"
-#include "game/state.h"
 
 namespace {
 
 WNDPROC freeglutWindowProcedure = nullptr;
 
-void onClose() { keepBestScore(game); }  // freeglut then ends the process with status 0
+void onClose() { keepTheRun(); }  // freeglut then ends the process with status 0
 
 // Windows asks every top-level window before a sign-out or shut-down, and ends the process
 // after the session's end with no other message: both are the last chance to save.
 LRESULT CALLBACK gameWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_QUERYENDSESSION) {
-        keepBestScore(game);
+        keepTheRun();
         return TRUE;
     }
-    if (message == WM_ENDSESSION && wParam != 0) keepBestScore(game);
+    if (message == WM_ENDSESSION && wParam != 0) keepTheRun();
     // freeglut's procedure sees every message, these two included, as before.
     return handOn(freeglutWindowProcedure, window, message, wParam, lParam);
 }

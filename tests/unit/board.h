@@ -116,6 +116,8 @@ inline const BestScoreStore memoryStore = {
         return true;
     },
     "memory",
+    nullptr,
+    "",
 };
 
 // A fresh game on the given board with a piece of the chosen type at the spawn pose and the

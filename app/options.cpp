@@ -1,0 +1,146 @@
+// Reading the command line, and the options that print and end: help, version, the check line
+// of a recording and the link that carries it.
+#include "app/options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/link.h"
+#include "game/recording.h"
+#include "game/replay.h"
+
+const char kUsage[] =
+    "Usage: tumbrix [--record FILE]\n"
+    "       tumbrix --replay FILE [--check | --link]\n"
+    "Plays Tumbrix, a falling-block puzzle game, in a window of its own.\n"
+    "\n"
+    "  --record FILE  when the game ends, write the whole run to FILE: every game in it\n"
+    "                 and each r between them\n"
+    "  --replay FILE  watch a recorded game at its own pace; p pauses the watching, r resumes it\n"
+    "  --check        with --replay: play it without a window, as fast as the rules go, and\n"
+    "                 print \"score S lines L level V highest H frames F\"\n"
+    "  --link         with --replay: print the page's link fragment that holds the game\n"
+    "  --help         print this help and exit\n"
+    "  --version      print the version and exit\n"
+    "\n"
+    "The best score is kept in score.dat in the current directory, and the game that made it\n"
+    "in best-game.tumbrix beside it. Watching or checking a game changes neither.\n";
+
+namespace {
+
+// GLUT's own options, and whether each takes a value.
+struct GlutOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr GlutOption kGlutOptions[] = {
+    {"-display", true}, {"-geometry", true}, {"-iconic", false}, {"-direct", false},
+    {"-indirect", false}, {"-gldebug", false}, {"-sync", false},
+};
+
+const GlutOption* glutOption(const char* arg) {
+    for (const GlutOption& o : kGlutOptions) {
+        if (std::strcmp(o.name, arg) == 0) return &o;
+    }
+    return nullptr;
+}
+
+bool is(const char* arg, const char* name) { return std::strcmp(arg, name) == 0; }
+
+// A recording file read for a check or a link; says what is wrong, naming the file, when it
+// cannot be.
+bool readFor(const Options& options, Recording& recording) {
+    std::string error;
+    if (readRecordingFile(options.replayPath, recording, error)) return true;
+    std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool readOptions(int& argc, char** argv, Options& options, std::string& error) {
+    bool check = false;
+    bool link = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (is(arg, "--help") || is(arg, "--version")) {
+            options.mode = is(arg, "--help") ? Options::Mode::Help : Options::Mode::Version;
+            argc = 1;
+            return true;
+        } else if (is(arg, "--replay") || is(arg, "--record")) {
+            if (!hasValue) {
+                error = std::string(arg) + " needs a file";
+                return false;
+            }
+            (is(arg, "--replay") ? options.replayPath : options.recordPath) = argv[++i];
+        } else if (is(arg, "--check")) {
+            check = true;
+        } else if (is(arg, "--link")) {
+            link = true;
+        } else if (const GlutOption* glut = glutOption(arg)) {
+            if (glut->takesValue && !hasValue) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            argv[kept++] = argv[i];
+            if (glut->takesValue) argv[kept++] = argv[++i];
+        } else {
+            error = std::string("unknown option \"") + arg + "\"";
+            return false;
+        }
+    }
+    if ((check || link) && options.replayPath == nullptr) {
+        error = std::string(check ? "--check" : "--link") + " goes with --replay FILE";
+        return false;
+    }
+    if (check && link) {
+        error = "--check and --link do not go together";
+        return false;
+    }
+    if (options.replayPath != nullptr && options.recordPath != nullptr) {
+        error = "--record plays a game of your own; it does not go with --replay";
+        return false;
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    if (options.replayPath != nullptr) {
+        options.mode = check ? Options::Mode::Check : link ? Options::Mode::Link : Options::Mode::Watch;
+    }
+    return true;
+}
+
+int runWithoutWindow(const Options& options) {
+    Recording recording;
+    std::string line;
+    std::string error;
+    switch (options.mode) {
+        case Options::Mode::Help:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case Options::Mode::Version:
+            std::puts("tumbrix " TUMBRIX_VERSION);
+            return 0;
+        case Options::Mode::Check:
+            if (!readFor(options, recording)) return 1;
+            if (!checkRecording(recording, line, error)) {
+                std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());
+                return 1;
+            }
+            std::puts(line.c_str());
+            return 0;
+        case Options::Mode::Link:
+            if (!readFor(options, recording)) return 1;
+            if (!checkRecording(recording, line, error)) {  // a link to a game that cannot play helps no one
+                std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());
+                return 1;
+            }
+            std::puts(replayFragment(writeRecording(recording)).c_str());
+            return 0;
+        case Options::Mode::Play:
+        case Options::Mode::Watch:
+            break;
+    }
+    return -1;
+}

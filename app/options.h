@@ -1,0 +1,24 @@
+// The desktop game's command line: its own options, the rest left for GLUT, and what the
+// options that need no window do.
+#pragma once
+
+#include <string>
+
+struct Options {
+    enum class Mode { Play, Watch, Check, Link, Help, Version };
+    Mode mode = Mode::Play;
+    const char* replayPath = nullptr;  // --replay FILE
+    const char* recordPath = nullptr;  // --record FILE
+};
+
+// What --help prints, and what follows the one line about a faulty command line.
+extern const char kUsage[];
+
+// Takes the game's own options out of argv and leaves GLUT's (-display NAME, -geometry WxH+X+Y,
+// -iconic, -direct, -indirect, -gldebug, -sync). Anything else, an option without its value or
+// options that do not go together: false, with one line saying which in `error`.
+bool readOptions(int& argc, char** argv, Options& options, std::string& error);
+
+// Does what needs no window (help, version, a check, a link) and returns the exit status;
+// -1 when the options want a window.
+int runWithoutWindow(const Options& options);

@@ -1,0 +1,28 @@
+// The desktop game's last act before it goes: the best score kept and the run written down.
+#include "app/run_end.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/file_replace.h"
+#include "game/recorder.h"
+#include "game/recording.h"
+#include "game/run_state.h"
+#include "game/state.h"
+
+namespace {
+
+const char* recordPath = nullptr;
+
+}  // namespace
+
+void recordRunTo(const char* path) { recordPath = path; }
+
+void keepTheRun() {
+    keepBestScore(game);
+    if (recordPath == nullptr) return;
+    std::string error;
+    if (!replaceFileWhole(recordPath, writeRecording(runRecording()), error)) {
+        std::fprintf(stderr, "tumbrix: the run not recorded to %s: %s\n", recordPath, error.c_str());
+    }
+}

@@ -1,0 +1,262 @@
+// The recording file: written as text a person can read and a test can hold, and read back
+// with every line checked.
+#include "game/recording.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr char kMagic[] = "tumbrix recording";
+
+// Each event's letter in the file; the controls' ones look like what they do.
+struct EventCode {
+    char code;
+    bool frame;
+    Control control;
+};
+constexpr EventCode kEventCodes[] = {
+    {'.', true, Control::MoveLeft},      {'<', false, Control::MoveLeft},
+    {'^', false, Control::Turn},         {'>', false, Control::MoveRight},
+    {'v', false, Control::Drop},         {'p', false, Control::Pause},
+    {'r', false, Control::Resume},
+};
+
+char codeOf(const RecordedEvent& event) {
+    for (const EventCode& c : kEventCodes) {
+        if (c.frame == event.frame && (event.frame || c.control == event.control)) return c.code;
+    }
+    return '?';
+}
+
+// The text split into lines, each taken in turn with its number for the messages.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : rest_(text) {}
+
+    // The next line without its end ("\n" or "\r\n"); false at the end of the text.
+    bool next(std::string_view& line) {
+        if (rest_.empty()) return false;
+        const std::size_t end = rest_.find('\n');
+        if (end == std::string_view::npos) {
+            cutLast_ = true;
+            line = rest_;
+            rest_ = {};
+        } else {
+            line = rest_.substr(0, end);
+            rest_.remove_prefix(end + 1);
+        }
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++number_;
+        return true;
+    }
+    int number() const { return number_; }
+    bool lastLineCut() const { return cutLast_; }
+    bool atEnd() const { return rest_.empty(); }
+
+private:
+    std::string_view rest_;
+    int number_ = 0;
+    bool cutLast_ = false;
+};
+
+// A whole word of decimal digits, with a minus sign where `low` is negative, from low to high.
+bool readNumber(std::string_view word, long long low, long long high, long long& value) {
+    if (word.empty() || word.size() > 20) return false;
+    if (word[0] == '+') return false;
+    const char* end = word.data() + word.size();
+    const auto [stop, fault] = std::from_chars(word.data(), end, value);
+    return fault == std::errc() && stop == end && value >= low && value <= high;
+}
+
+// The words of a line, split at single spaces.
+std::vector<std::string_view> wordsOf(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t space = line.find(' ', from);
+        words.push_back(line.substr(from, space == std::string_view::npos ? line.npos : space - from));
+        if (space == std::string_view::npos) return words;
+        from = space + 1;
+    }
+}
+
+// The second word of a line of two.
+std::string_view secondWord(std::string_view line) { return line.substr(line.find(' ') + 1); }
+
+struct Reader {
+    Lines lines;
+    std::string error;
+
+    bool fail(const std::string& what) {
+        error = "line " + std::to_string(lines.number()) + ": " + what;
+        return false;
+    }
+
+    // A header line: its name, then one number per entry of `values` within its bounds.
+    struct Field {
+        long long low, high;
+        long long* value;
+    };
+    bool header(const char* name, std::initializer_list<Field> fields) {
+        std::string_view line;
+        if (!lines.next(line)) return fail(std::string("the file ends before its \"") + name + "\" line");
+        const std::vector<std::string_view> words = wordsOf(line);
+        if (words[0] != name || words.size() != fields.size() + 1) {
+            return fail(std::string("expected \"") + name + "\" and " + std::to_string(fields.size()) +
+                        " number" + (fields.size() == 1 ? "" : "s"));
+        }
+        std::size_t i = 1;
+        for (const Field& f : fields) {
+            if (!readNumber(words[i++], f.low, f.high, *f.value)) {
+                return fail(std::string("\"") + name + "\" needs numbers from " + std::to_string(f.low) +
+                            " to " + std::to_string(f.high));
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::string writeRecording(const Recording& r) {
+    const RecordingStart& s = r.start;
+    char header[256];
+    std::snprintf(header, sizeof header,
+                  "%s %d\nseed %u\npieces %d\nbest %d\npiece %d %d %d\nclock %d %d\nevents\n", kMagic,
+                  kRecordingVersion, s.seed, s.piecesDrawn, s.best, s.x, s.y, s.angle, s.clockMs,
+                  s.lastFallTime);
+    std::string text = header;
+    text.reserve(text.size() + r.events.size() * 6 + 16);
+    int previous = s.clockMs;
+    for (const RecordedEvent& e : r.events) {
+        text += std::to_string(e.ms - previous);
+        text += ' ';
+        text += codeOf(e);
+        text += '\n';
+        previous = e.ms;
+    }
+    text += "end " + std::to_string(r.events.size()) + "\n";
+    return text;
+}
+
+namespace {
+
+// The event lines after the header, up to and including the end line that counts them.
+bool readEvents(Reader& in, Recording& read) {
+    long long ms = read.start.clockMs;
+    std::string_view line;
+    for (;;) {
+        if (!in.lines.next(line)) {
+            in.error = "cut short: the file ends before its \"end\" line";
+            return false;
+        }
+        const std::vector<std::string_view> words = wordsOf(line);
+        if (words.size() != 2) return in.fail("expected a time and an event, or \"end\"");
+        if (words[0] == "end") break;
+        long long delta = 0;
+        if (!readNumber(words[0], 0, INT_MAX, delta)) {
+            return in.fail("\"" + std::string(words[0]) + "\" is not a time in milliseconds after the last event");
+        }
+        ms += delta;
+        if (ms > INT_MAX) return in.fail("the game clock runs past " + std::to_string(INT_MAX) + " ms");
+        const EventCode* code = nullptr;
+        for (const EventCode& c : kEventCodes) {
+            if (words[1].size() == 1 && words[1][0] == c.code) code = &c;
+        }
+        if (code == nullptr) return in.fail("\"" + std::string(words[1]) + "\" is no control of the game");
+        read.events.push_back({static_cast<int>(ms), code->frame, code->control});
+    }
+    long long count = 0;
+    if (!readNumber(secondWord(line), 0, LLONG_MAX / 2, count) ||
+        count != static_cast<long long>(read.events.size())) {
+        return in.fail("the end line counts " + std::string(secondWord(line)) + " events, the file holds " +
+                       std::to_string(read.events.size()));
+    }
+    if (in.lines.lastLineCut()) return in.fail("the end line is cut short");
+    if (!in.lines.atEnd()) return in.fail("text after the end line");
+    return true;
+}
+
+// The version on the first line: false when it is not one this build reads.
+bool readVersion(Reader& in) {
+    std::string_view line;
+    if (!in.lines.next(line) || line.substr(0, sizeof kMagic - 1) != kMagic) {
+        in.error = "not a Tumbrix recording";
+        return false;
+    }
+    long long version = 0;
+    const std::string_view word = line.substr(sizeof kMagic - 1);
+    if (word.size() < 2 || word[0] != ' ' || !readNumber(word.substr(1), 1, INT_MAX, version)) {
+        return in.fail("no format version");
+    }
+    if (version > kRecordingVersion) {
+        in.error = "made by a newer Tumbrix (format " + std::to_string(version) + "; this one reads " +
+                   std::to_string(kRecordingVersion) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool readStart(Reader& in, RecordingStart& start) {
+    long long seed, pieces, best, x, y, angle, clockMs, lastFall;
+    const bool read =
+        in.header("seed", {{0, UINT_MAX, &seed}}) &&
+        in.header("pieces", {{1, kMostPiecesDrawn, &pieces}}) &&
+        in.header("best", {{INT_MIN, INT_MAX, &best}}) &&
+        in.header("piece", {{-200, 200, &x}, {-400, 0, &y}, {0, 270, &angle}}) &&
+        in.header("clock", {{0, INT_MAX, &clockMs}, {0, INT_MAX, &lastFall}}) && in.header("events", {});
+    if (!read) return false;
+    if (x % 20 != 0 || y % 20 != 0 || angle % 90 != 0) {
+        in.error = "line 5: the piece's pose is not on the field's cells and quarter turns";
+        return false;
+    }
+    start = {static_cast<unsigned>(seed), static_cast<int>(pieces), static_cast<int>(best),
+             static_cast<int>(x),          static_cast<int>(y),      static_cast<int>(angle),
+             static_cast<int>(clockMs),    static_cast<int>(lastFall)};
+    return true;
+}
+
+}  // namespace
+
+bool readRecording(std::string_view text, Recording& recording, std::string& error) {
+    if (text.size() > kMostRecordingBytes) {
+        error = "larger than any recording (" + std::to_string(text.size()) + " bytes)";
+        return false;
+    }
+    Reader in{Lines(text), {}};
+    Recording read;
+    if (!readVersion(in) || !readStart(in, read.start) || !readEvents(in, read)) {
+        error = in.error;
+        return false;
+    }
+    recording = std::move(read);
+    return true;
+}
+
+bool readRecordingFile(const char* path, Recording& recording, std::string& error) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        error = "cannot be opened";
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= kMostRecordingBytes) {
+        text.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot be read";
+        return false;
+    }
+    if (text.empty()) {
+        error = "is empty";
+        return false;
+    }
+    return readRecording(text, recording, error);
+}
