@@ -68,6 +68,7 @@ bool readOptions(int& argc, char** argv, Options& options, std::string& error) {
         if (is(arg, "--help") || is(arg, "--version")) {
             options.mode = is(arg, "--help") ? Options::Mode::Help : Options::Mode::Version;
             argc = 1;
+            argv[argc] = nullptr;
             return true;
         } else if (is(arg, "--replay") || is(arg, "--record")) {
             if (!hasValue) {

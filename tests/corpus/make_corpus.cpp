@@ -18,44 +18,12 @@
 #include "game/rows.h"
 #include "game/run_state.h"
 #include "game/state.h"
+#include "tests/support/played_run.h"
 
 namespace {
 
-int clockMs = 0;
-int corpusClock() { return clockMs; }
-
-int storedBest = 0;
-const BestScoreStore corpusStore = {
-    [] { return storedBest; },
-    [](int best, std::string&) {
-        storedBest = best;
-        return true;
-    },
-    "memory",
-    nullptr,
-    "",
-};
-
-// A frame and those that follow it at once, as the desktop's idle callback runs them.
-void frames() {
-    while (runRecordedFrame(runRules)) {
-    }
-}
-
-void control(Control c, int afterMs) {
-    clockMs += afterMs;
-    takeControl(c);
-    frames();
-}
-
-// Lets the game fall until `untilMs`, a frame at each gravity deadline.
-void fallUntil(int untilMs) {
-    while (game.halted == 0 && game.lastFallTime + game.fallInterval + 1 <= untilMs) {
-        clockMs = game.lastFallTime + game.fallInterval + 1;
-        frames();
-    }
-    clockMs = untilMs;
-}
+using played::control;
+using played::fallUntil;
 
 // How a field looks to the bot: high, holed and rough is bad; rows cleared are good, four at
 // once best; column 9 is kept free for a long piece unless the rows are high.
@@ -126,7 +94,7 @@ void playGame(int lines, int pieces, bool toTheEnd = true) {
         const bool playing = game.lines < lines && n < pieces;
         if (!playing && !toTheEnd) return;
         const Plan plan = playing ? bestPlan() : Plan{};
-        fallUntil(clockMs + 150);
+        fallUntil(played::clockMs + 150);
         for (int t = 0; t < plan.turns && game.halted == 0; ++t) control(Control::Turn, 60);
         for (int s = 0; s < std::abs(plan.shift) && game.halted == 0; ++s) {
             control(plan.shift < 0 ? Control::MoveLeft : Control::MoveRight, 60);
@@ -137,24 +105,10 @@ void playGame(int lines, int pieces, bool toTheEnd = true) {
     }
 }
 
-void start(unsigned seed) {
-    clockMs = 0;
-    game.elapsedTime = corpusClock;
-    game.bestScoreStore = &corpusStore;
-    storedBest = 0;
-    RecordingStart first;
-    first.seed = seed;
-    std::string error;
-    startReplay(first, error);
-    game.elapsedTime = corpusClock;
-    game.bestScoreStore = &corpusStore;
-    startRecording();
-}
-
 void save(const std::string& dir, const char* name) {
     std::ofstream(dir + "/" + name + ".tumbrix", std::ios::binary) << writeRecording(runRecording());
     std::printf("%s: %zu events, %d ms; passes clearing 1-4 rows: %d %d %d %d; lines %d level %d\n", name,
-                runRecording().events.size(), clockMs, clears[1], clears[2], clears[3], clears[4],
+                runRecording().events.size(), played::clockMs, clears[1], clears[2], clears[3], clears[4],
                 game.lines, game.level);
     for (int& c : clears) c = 0;
 }
@@ -169,26 +123,26 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
 
     // A whole game: rows cleared one to four at a time, the levels it reaches, then its end.
-    start(argc == 3 ? static_cast<unsigned>(std::atol(argv[2])) : 1767225780u);
+    played::start(argc == 3 ? static_cast<unsigned>(std::atol(argv[2])) : 1767225780u);
     playGame(24, 400);
-    fallUntil(clockMs + 1500);
+    fallUntil(played::clockMs + 1500);
     save(dir, "whole-game");
 
     // A short game paused and resumed, its game over, r for a new game, and that game cut off
     // while it runs.
-    start(1767229200);
+    played::start(1767229200);
     playGame(100, 6, false);
-    fallUntil(clockMs + 700);
+    fallUntil(played::clockMs + 700);
     control(Control::Pause, 0);
     control(Control::MoveLeft, 400);  // refused while paused
     control(Control::Resume, 2000);
     playGame(0, 0);
-    fallUntil(clockMs + 1200);
+    fallUntil(played::clockMs + 1200);
     control(Control::Resume, 0);
     playGame(100, 6, false);
     control(Control::Pause, 0);
     control(Control::Resume, 300);
-    fallUntil(clockMs + 2500);
+    fallUntil(played::clockMs + 2500);
     save(dir, "pause-and-restart");
     return 0;
 }
