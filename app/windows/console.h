@@ -6,6 +6,7 @@
 // PowerShell). A program of the GUI subsystem has no console of its own, so without this the
 // lines of --help, --version, --check, --link and a faulty command line would go nowhere.
 // Nothing changes when the game was started from no console (a double-click, the Start menu).
-// Taken only by what prints and ends: a game attached to a console for its whole life would
-// be ended by that console's Ctrl+C or close, without keeping its best score.
+// Taken only by what prints and ends, and by watching, which keeps nothing: a game played while
+// attached to a console would be ended by that console's Ctrl+C or close without keeping its
+// best score.
 void printToStartingConsole();

@@ -14,17 +14,6 @@
 #include "app/windows/console.h"
 #include "app/windows/screen_scale.h"
 
-namespace {
-
-// One line naming the recording and what is wrong with it, to the starting console; status 1.
-int badRecording(const char* path, const std::string& error) {
-    printToStartingConsole();
-    std::fprintf(stderr, "tumbrix: %s: %s\n", path, error.c_str());
-    return 1;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     Options options;
     std::string error;
@@ -33,18 +22,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tumbrix: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
-    if (options.mode != Options::Mode::Play && options.mode != Options::Mode::Watch) {
+    const bool window = options.mode == Options::Mode::Play || options.mode == Options::Mode::Watch;
+    if (!window) {
         printToStartingConsole();
         return runWithoutWindow(options);
     }
-    // A recording to watch is read before the window opens: a bad one gets its line and no window.
+    // A recording to watch is read and played through before the window opens: a bad one gets
+    // its line and no window. Watching keeps nothing, so it may stay with the console.
     Recording watched;
-    if (options.mode == Options::Mode::Watch && !readRecordingFile(options.replayPath, watched, error)) {
-        return badRecording(options.replayPath, error);
+    if (options.mode == Options::Mode::Watch) {
+        printToStartingConsole();
+        if (!readPlayableRecording(options.replayPath, watched)) return 1;
     }
     openGameWindow(argc, argv, windowScale());
     if (options.mode == Options::Mode::Watch && !watchRecording(watched, error)) {
-        return badRecording(options.replayPath, error);
+        std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());
+        return 1;
     }
     if (options.recordPath != nullptr) recordRunTo(options.recordPath);
     watchForTheEnd();
