@@ -139,7 +139,7 @@ TEST_P(LinuxRecordingTest, WatchedAndCheckedOnWindowsAsOnLinux) {
     EXPECT_EQ(windowsCheck.status, 0) << windowsCheck.err;
     EXPECT_EQ(windowsCheck.out, linuxCheck.out);
 
-    GameProcess* windows = startWindows({exe(), "--replay", "game.tumbrix"}, "", kPinnedRealClock);
+    GameProcess* windows = startWindows({exe(), "--replay", "game.tumbrix"}, "", kWatchClock);
     ASSERT_NE(windows, nullptr);
     EXPECT_EQ(waitForSamePicture(*windows, *expected), "") << "keys: " << GetParam().keys;
 }

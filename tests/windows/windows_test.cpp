@@ -61,8 +61,8 @@ GameProcess* WindowsTest::startLinuxGame(const std::string& workDir) {
 GameProcess* WindowsTest::startLinuxWith(const std::vector<std::string>& arguments,
                                          const std::string& fakeTime) {
     std::string error;
-    LaunchOptions options{dir_.path(), fakeTime, false, "", {TUMBRIX_BINARY}, {}, {}};
-    options.command.insert(options.command.end(), arguments.begin(), arguments.end());
+    LaunchOptions options{dir_.path(), fakeTime, false, "", {}, {}, {}};
+    options.arguments = arguments;
     options.countFrames = true;
     return keep(GameProcess::launch(options, error), error);
 }
