@@ -2,6 +2,8 @@
 // watches to its last picture, both made by the Linux game.
 #include "tests/windows/windows_test.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -31,11 +33,13 @@ std::set<std::string> namesIn(const std::string& dir) {
 
 class CorpusTest : public WindowsTest, public testing::WithParamInterface<std::string> {};
 
-// Watched at its own pace on the real clock (kWatchClock). Checking and watching write nothing
-// beside the recording.
+// Watched at its own pace on the real clock (kWatchClock). Checking, watching and closing the
+// watching window write nothing: the game watched beats the best score stored, and neither
+// score.dat nor a best game changes.
 TEST_P(CorpusTest, EndsOnItsCheckLineAndLastPicture) {
     const std::string name = GetParam();
     fs::copy_file(corpus(name + ".tumbrix"), dir_.file("game.tumbrix"));
+    writeFile(scoreFile(), "5\n");
     const Shot last = readPng(corpus(name + ".png"));
     ASSERT_FALSE(last.empty()) << "cannot read " << corpus(name + ".png");
 
@@ -47,7 +51,13 @@ TEST_P(CorpusTest, EndsOnItsCheckLineAndLastPicture) {
     GameProcess* windows = startWindows({exe(), "--replay", "game.tumbrix"}, "", kWatchClock);
     ASSERT_NE(windows, nullptr);
     EXPECT_EQ(waitForSamePicture(*windows, last, Seconds(120)), "");
+    const Run close = wine({"taskkill", "/im", "tumbrix.exe"});
+    EXPECT_EQ(close.status, 0) << close.output;
+    const auto status = windows->endWithSignal(0, Seconds(30));
+    ASSERT_TRUE(status) << "the watching did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_EQ(namesIn(dir_.path()), files);
+    EXPECT_EQ(readFile(scoreFile()), "5\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, CorpusTest, testing::ValuesIn(corpusNames()),

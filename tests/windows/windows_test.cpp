@@ -89,7 +89,7 @@ int WindowsTest::runShell(const std::vector<std::string>& command, const std::st
 }
 
 WindowsTest::Run WindowsTest::wine(const std::vector<std::string>& arguments, Seconds limit) {
-    const std::string output = dir_.file("wine-output.txt");
+    const std::string output = captures_.file("wine-output.txt");
     std::vector<std::string> command = {"wine"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const int status = runShell(command, ">'" + output + "' 2>&1", limit);
@@ -107,8 +107,8 @@ std::string unixLines(std::string text) {
 }  // namespace
 
 WindowsTest::Printed WindowsTest::run(const std::vector<std::string>& command, Seconds limit) {
-    const std::string out = dir_.file("printed-out.txt");
-    const std::string err = dir_.file("printed-err.txt");
+    const std::string out = captures_.file("printed-out.txt");
+    const std::string err = captures_.file("printed-err.txt");
     const int status = runShell(command, ">'" + out + "' 2>'" + err + "'", limit);
     return {status, unixLines(readFile(out).value_or("")), unixLines(readFile(err).value_or(""))};
 }

@@ -64,6 +64,8 @@ protected:
 private:
     int runShell(const std::vector<std::string>& command, const std::string& redirections, Seconds limit);
     GameProcess* keep(std::unique_ptr<GameProcess> game, const std::string& error);
+
+    TempDir captures_;  // what the programs run to their end printed, kept out of the test's directory
 };
 
 }  // namespace e2e
