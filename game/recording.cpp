@@ -170,6 +170,9 @@ bool readEvents(Reader& in, Recording& read) {
             if (words[1].size() == 1 && words[1][0] == c.code) code = &c;
         }
         if (code == nullptr) return in.fail("\"" + std::string(words[1]) + "\" is no control of the game");
+        if (read.events.size() == kMostEvents) {
+            return in.fail("more than " + std::to_string(kMostEvents) + " events, more than any run holds");
+        }
         read.events.push_back({static_cast<int>(ms), code->frame, code->control});
     }
     long long count = 0;
