@@ -159,21 +159,49 @@ std::vector<Script> recordedScripts() {
 INSTANTIATE_TEST_SUITE_P(Scripts, LinuxRecordingTest, testing::ValuesIn(recordedScripts()),
                          [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
 
-// Recorded on Windows with --record and ended by its window's close: the Linux game checks it
-// to the .exe's line and watches it to the .exe's last picture. The game runs on a real-speed
-// clock, as Wine takes minutes to end a program whose clock is slowed; its script ends paused,
-// so that the picture stands still until the close.
-class WindowsRecordingTest : public WindowsTest, public testing::WithParamInterface<Script> {};
+// How the recording Windows game ends: its window closed as taskkill closes it (WM_CLOSE), or
+// the user signing out (WM_QUERYENDSESSION, WM_ENDSESSION).
+enum class Ending { Close, SignOut };
+
+struct WindowsRun {
+    const char* name;
+    const char* script;  // one of kCheckpointScripts
+    Ending ending;
+};
+
+void PrintTo(const WindowsRun& run, std::ostream* out) { *out << run.name; }
+
+const WindowsRun kWindowsRuns[] = {
+    {"RowClearClosed", "RowClear", Ending::Close},
+    {"PauseAndResumeSignedOut", "PauseAndResume", Ending::SignOut},
+    {"GameOverAndNewGameClosed", "GameOverAndNewGame", Ending::Close},
+};
+
+std::string keysOf(const std::string& name) {
+    for (const Script& script : kCheckpointScripts) {
+        if (script.name == name) return script.keys;
+    }
+    return "<no such script>";
+}
+
+// Recorded on Windows with --record to the end of the run: the Linux game checks it to the
+// .exe's line and watches it to the .exe's last picture. The game runs at real speed from the
+// pinned second, as Wine takes minutes to end a program whose clock is slowed; under the faked
+// clock its timers do not come due (see kWatchClock), so the piece moves by the keys alone. Its
+// script ends paused, so that the picture stands still until the end.
+class WindowsRecordingTest : public WindowsTest, public testing::WithParamInterface<WindowsRun> {};
 
 TEST_P(WindowsRecordingTest, WatchedAndCheckedOnLinuxAsOnWindows) {
+    const std::string keys = keysOf(GetParam().script) + " p";
     GameProcess* windows = startWindows({exe(), "--record", "game.tumbrix"}, "", kPinnedRealClock);
     ASSERT_NE(windows, nullptr);
-    ASSERT_TRUE(typeScript(*windows, GetParam().keys + " p"));
+    ASSERT_TRUE(typeScript(*windows, keys));
     ASSERT_TRUE(windows->waitFor(messageShown)) << "the game did not pause";
     const auto expected = steadyShot(*windows);
     ASSERT_TRUE(expected);
-    const Run close = wine({"taskkill", "/im", "tumbrix.exe"});
-    ASSERT_EQ(close.status, 0) << close.output;
+    const Run end = GetParam().ending == Ending::Close ? wine({"taskkill", "/im", "tumbrix.exe"})
+                                                       : wine({"wineboot", "--end-session", "--shutdown"});
+    ASSERT_EQ(end.status, 0) << end.output;
     ASSERT_TRUE(windows->endWithSignal(0, Seconds(30))) << "the game did not end";
     ASSERT_TRUE(fs::exists(dir_.file("game.tumbrix"))) << "the .exe wrote no recording";
 
@@ -183,13 +211,13 @@ TEST_P(WindowsRecordingTest, WatchedAndCheckedOnLinuxAsOnWindows) {
     EXPECT_EQ(linuxCheck.status, 0) << linuxCheck.err;
     EXPECT_EQ(linuxCheck.out, windowsCheck.out);
 
-    GameProcess* linux = startLinuxWith({"--replay", "game.tumbrix"}, kPinnedRealClock);
+    GameProcess* linux = startLinuxWith({"--replay", "game.tumbrix"}, kWatchClock);
     ASSERT_NE(linux, nullptr);
-    EXPECT_EQ(waitForSamePicture(*linux, *expected), "") << "keys: " << GetParam().keys;
+    EXPECT_EQ(waitForSamePicture(*linux, *expected), "") << "keys: " << keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, WindowsRecordingTest, testing::ValuesIn(recordedScripts()),
-                         [](const testing::TestParamInfo<Script>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Runs, WindowsRecordingTest, testing::ValuesIn(kWindowsRuns),
+                         [](const testing::TestParamInfo<WindowsRun>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace e2e
