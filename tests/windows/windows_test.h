@@ -11,7 +11,7 @@
 namespace e2e {
 
 // The pinned start second on a real-speed clock: Wine ends a program on a slowed clock only
-// after minutes, and a watched game runs at its own pace.
+// after minutes.
 constexpr char kPinnedRealClock[] = "@2026-01-01 00:00:00";
 // A watched game's clock: the real one. Wine's server times the game's waits on its own, real,
 // monotonic clock, which a faked one is far from: a recording's events would come due late or
