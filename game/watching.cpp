@@ -12,14 +12,15 @@ bool Watching::begin(const Recording& recording, long long nowMs, std::string& e
     return true;
 }
 
+// A control changes the game unseen; so does a frame, in its own way: the rows it shows full are
+// gone once it has run, and the player's game drew the next frame at once (app/frame.cpp).
 bool Watching::catchUp(long long nowMs, void (*frame)()) {
-    bool changedUnseen = false;
+    bool played = false;
     while (!paused_ && !finished() && dueAt(recording_.events[next_]) <= nowMs) {
-        const RecordedEvent& event = recording_.events[next_++];
-        playEvent(event, frame);
-        changedUnseen = !event.frame;
+        playEvent(recording_.events[next_++], frame);
+        played = true;
     }
-    return changedUnseen;
+    return played;
 }
 
 void Watching::pause(long long nowMs) {

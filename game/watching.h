@@ -13,7 +13,8 @@ public:
 
     // Plays every event due by `nowMs`, frames through `frame` (which shows its picture). Returns
     // whether the game changed since its last picture without a frame showing it (a control
-    // taken): the shell then shows the picture of the game as it stands.
+    // taken, or a frame's full rows gone: any event): the shell then shows the picture of the
+    // game as it stands, as the player's game drew it.
     bool catchUp(long long nowMs, void (*frame)());
 
     void pause(long long nowMs);

@@ -98,6 +98,10 @@ private:
     std::string path_;
 };
 
+// A 200 x 400 PNG (a game's picture at 1x, as the corpus keeps them) as a shot, through
+// ImageMagick; empty when it cannot be read.
+Shot readPng(const std::string& path);
+
 std::optional<std::string> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 

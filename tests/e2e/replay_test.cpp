@@ -37,16 +37,6 @@ Ran runGame(const std::string& dir, const std::string& arguments) {
     return ran;
 }
 
-// A 200 x 400 PNG as a shot, through ImageMagick.
-Shot readPng(const std::string& path) {
-    std::FILE* pipe = popen(("convert '" + path + "' -depth 8 rgb:-").c_str(), "r");
-    if (pipe == nullptr) return {};
-    std::vector<Rgb> pixels(200 * 400);
-    const std::size_t read = std::fread(pixels.data(), 3, pixels.size(), pipe);
-    pclose(pipe);
-    return read == pixels.size() ? Shot(200, 400, std::move(pixels)) : Shot();
-}
-
 std::string corpus(const std::string& file) { return std::string(TUMBRIX_CORPUS_DIR) + "/" + file; }
 
 std::set<std::string> filesIn(const std::string& dir) {

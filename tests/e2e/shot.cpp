@@ -1,6 +1,8 @@
 // Screenshots of the game window, read in the game's own drawing space.
 #include "tests/e2e/harness.h"
 
+#include <cstdio>
+
 namespace e2e {
 
 Shot::Shot(int width, int height, std::vector<Rgb> pixels)
@@ -56,6 +58,15 @@ Shot Shot::reduced(int scale) const {
     }
     Shot small(width, height, std::move(pixels));
     return small.enlarged(scale) == *this ? small : Shot();
+}
+
+Shot readPng(const std::string& path) {
+    std::FILE* pipe = popen(("convert '" + path + "' -depth 8 rgb:-").c_str(), "r");
+    if (pipe == nullptr) return {};
+    std::vector<Rgb> pixels(200 * 400);
+    const std::size_t read = std::fread(pixels.data(), 3, pixels.size(), pipe);
+    pclose(pipe);
+    return read == pixels.size() ? Shot(200, 400, std::move(pixels)) : Shot();
 }
 
 }  // namespace e2e

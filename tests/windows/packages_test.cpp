@@ -1,6 +1,6 @@
 // The downloads: the portable zip unpacks into an empty folder and plays; the installer installs
 // for the user silently, its Start-menu entry starts the game in the per-user score folder, and
-// its uninstaller removes the program and leaves the player's score.dat.
+// its uninstaller removes the program and leaves the player's score.dat and best game.
 #include "tests/windows/windows_test.h"
 
 #include <algorithm>
@@ -135,6 +135,11 @@ TEST_F(PackagesTest, InstallsSilentlyStartsFromStartMenuAndUninstallsKeepingTheS
     const auto saved = readFile(score);
     ASSERT_TRUE(saved) << "no " << score;
     EXPECT_GT(std::atoi(saved->c_str()), 0);
+    // The game that made it, beside it.
+    const std::string bestGame = fs::path(score).parent_path().string() + "/best-game.tumbrix";
+    const Printed kept = run({TUMBRIX_BINARY, "--replay", bestGame, "--check"});
+    EXPECT_EQ(kept.out.substr(0, kept.out.find(" lines")), "score " + *saved) << kept.err;
+    const auto keptBytes = readFile(bestGame);
 
     const Run uninstall = wine({program + "/uninstall.exe", "/S"});
     EXPECT_EQ(uninstall.status, 0) << uninstall.output;
@@ -143,6 +148,7 @@ TEST_F(PackagesTest, InstallsSilentlyStartsFromStartMenuAndUninstallsKeepingTheS
     EXPECT_FALSE(fs::exists(link));
     EXPECT_NE(wine({"reg", "query", listing}).status, 0) << "still listed with the installed apps";
     EXPECT_EQ(readFile(score), saved);
+    EXPECT_EQ(readFile(bestGame), keptBytes);
 }
 
 }  // namespace

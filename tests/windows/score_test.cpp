@@ -83,7 +83,15 @@ const Stored kSaves[] = {
     {"Directory", kDirectory},
 };
 
-class SaveTest : public WindowsTest, public testing::WithParamInterface<Stored> {};
+class SaveTest : public WindowsTest, public testing::WithParamInterface<Stored> {
+protected:
+    // The check line of the game kept at `path`, or what is there instead.
+    std::string keptGame(const std::string& path) {
+        if (!fs::is_regular_file(path)) return found(path);
+        const Printed checked = run({TUMBRIX_BINARY, "--replay", path, "--check"});
+        return checked.out + checked.err;
+    }
+};
 
 // A game over and a new game leave score.dat as the Linux game leaves it, with no temporary file
 // beside it; a save that cannot be made (a directory in the way) does not stop the game.
@@ -105,6 +113,10 @@ TEST_P(SaveTest, GameOverLeavesTheFileAsOnLinux) {
     EXPECT_EQ(waitForSamePicture(*windows, *expected), "");
     EXPECT_EQ(found(scoreFile()), found(linuxDir + "/score.dat"));
     EXPECT_FALSE(fs::exists(scoreFile() + ".tmp"));
+    // The game that made a new best is kept beside it as on Linux: the same game, told by the
+    // line the Linux game checks it to.
+    EXPECT_EQ(keptGame(dir_.file("best-game.tumbrix")), keptGame(linuxDir + "/best-game.tumbrix"));
+    EXPECT_FALSE(fs::exists(dir_.file("best-game.tumbrix.tmp")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveTest, testing::ValuesIn(kSaves),

@@ -58,6 +58,15 @@ GameProcess* WindowsTest::startLinuxGame(const std::string& workDir) {
     return keep(GameProcess::launch(options, error), error);
 }
 
+GameProcess* WindowsTest::startLinuxWith(const std::vector<std::string>& arguments,
+                                         const std::string& fakeTime) {
+    std::string error;
+    LaunchOptions options{dir_.path(), fakeTime, false, "", {}, {}, {}};
+    options.arguments = arguments;
+    options.countFrames = true;
+    return keep(GameProcess::launch(options, error), error);
+}
+
 std::optional<Shot> WindowsTest::linuxPictureAfter(const std::string& keys) {
     GameProcess* linux = startLinuxGame();
     if (linux == nullptr || !typeScript(*linux, keys)) return std::nullopt;
@@ -66,16 +75,42 @@ std::optional<Shot> WindowsTest::linuxPictureAfter(const std::string& keys) {
     return picture;
 }
 
-WindowsTest::Run WindowsTest::wine(const std::vector<std::string>& arguments, Seconds limit) {
-    const std::string output = dir_.file("wine-output.txt");
+// The command through sh, its words quoted (none of the tests' words holds a quote); the exit
+// status, -1 if it did not end within `limit`.
+int WindowsTest::runShell(const std::vector<std::string>& command, const std::string& redirections,
+                          Seconds limit) {
     std::ostringstream line;
-    line << "exec wine";
-    for (const std::string& word : arguments) line << " '" << word << "'";
-    line << " >'" << output << "' 2>&1";
+    line << "exec";
+    for (const std::string& word : command) line << " '" << word << "'";
+    line << " " << redirections;
     LaunchOptions options{dir_.path(), "", false, "", {"sh", "-c", line.str()}, {}, {}};
     const Outcome outcome = runToExit(options, limit);
-    const bool ended = WIFEXITED(outcome.waitStatus);
-    return {ended ? WEXITSTATUS(outcome.waitStatus) : -1, readFile(output).value_or("")};
+    return WIFEXITED(outcome.waitStatus) ? WEXITSTATUS(outcome.waitStatus) : -1;
+}
+
+WindowsTest::Run WindowsTest::wine(const std::vector<std::string>& arguments, Seconds limit) {
+    const std::string output = captures_.file("wine-output.txt");
+    std::vector<std::string> command = {"wine"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const int status = runShell(command, ">'" + output + "' 2>&1", limit);
+    return {status, readFile(output).value_or("")};
+}
+
+namespace {
+
+std::string unixLines(std::string text) {
+    std::string::size_type at = 0;
+    while ((at = text.find("\r\n", at)) != std::string::npos) text.erase(at, 1);
+    return text;
+}
+
+}  // namespace
+
+WindowsTest::Printed WindowsTest::run(const std::vector<std::string>& command, Seconds limit) {
+    const std::string out = captures_.file("printed-out.txt");
+    const std::string err = captures_.file("printed-err.txt");
+    const int status = runShell(command, ">'" + out + "' 2>'" + err + "'", limit);
+    return {status, unixLines(readFile(out).value_or("")), unixLines(readFile(err).value_or(""))};
 }
 
 }  // namespace e2e

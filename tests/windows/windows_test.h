@@ -10,6 +10,14 @@
 
 namespace e2e {
 
+// The pinned start second on a real-speed clock: Wine ends a program on a slowed clock only
+// after minutes.
+constexpr char kPinnedRealClock[] = "@2026-01-01 00:00:00";
+// A watched game's clock: the real one. Wine's server times the game's waits on its own, real,
+// monotonic clock, which a faked one is far from: a recording's events would come due late or
+// never. A recording brings its own start second.
+constexpr char kWatchClock[] = "";
+
 class WindowsTest : public GameTest {
 protected:
     void SetUp() override;
@@ -24,6 +32,9 @@ protected:
     }
     // The Linux game, in `workDir` (the test's directory when empty).
     GameProcess* startLinuxGame(const std::string& workDir = "");
+    // The Linux game with `arguments` (--record FILE, --replay FILE), in the test's directory.
+    GameProcess* startLinuxWith(const std::vector<std::string>& arguments,
+                                const std::string& fakeTime = kPinnedSlowClock);
     // The Linux game's settled picture after `keys`, the one a Windows game is held against;
     // the Linux game is gone afterwards. None if it did not start or settle.
     std::optional<Shot> linuxPictureAfter(const std::string& keys);
@@ -35,6 +46,15 @@ protected:
         std::string output;
     };
     Run wine(const std::vector<std::string>& arguments, Seconds limit = Seconds(60));
+    // Runs a program that prints and ends (the Linux game, or "wine" and the .exe) in the test's
+    // directory on the real clock: its exit status (-1 if it did not end within `limit`) and
+    // its standard output and error, each with Windows' line ends made Unix ones.
+    struct Printed {
+        int status;
+        std::string out;
+        std::string err;
+    };
+    Printed run(const std::vector<std::string>& command, Seconds limit = Seconds(60));
 
     static std::string exe();     // build-win/tumbrix.exe
     static std::string buildWin();  // build-win/
@@ -42,7 +62,10 @@ protected:
     static std::string userDir(const std::string& below);
 
 private:
+    int runShell(const std::vector<std::string>& command, const std::string& redirections, Seconds limit);
     GameProcess* keep(std::unique_ptr<GameProcess> game, const std::string& error);
+
+    TempDir captures_;  // what the programs run to their end printed, kept out of the test's directory
 };
 
 }  // namespace e2e
