@@ -14,17 +14,19 @@ const char kUsage[] =
     "       tumbrix --replay FILE [--check | --link]\n"
     "Plays Tumbrix, a falling-block puzzle game, in a window of its own.\n"
     "\n"
-    "  --record FILE  when the game ends, write the whole run to FILE: every game in it\n"
-    "                 and each r between them\n"
-    "  --replay FILE  watch a recorded game at its own pace; p pauses the watching, r resumes it\n"
-    "  --check        with --replay: play it without a window, as fast as the rules go, and\n"
-    "                 print \"score S lines L level V highest H frames F\"\n"
-    "  --link         with --replay: print the page's link fragment that holds the game\n"
+    "  --record FILE  when the game ends, write the whole run to FILE:\n"
+    "                 every game in it and each r between them\n"
+    "  --replay FILE  watch a recorded game at its own pace;\n"
+    "                 p pauses the watching, r resumes it\n"
+    "  --check        with --replay: play it without a window, as fast as the rules\n"
+    "                 go, and print: score S lines L level V highest H frames F\n"
+    "  --link         with --replay: print the page's link fragment that holds it\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"
     "\n"
-    "The best score is kept in score.dat in the current directory, and the game that made it\n"
-    "in best-game.tumbrix beside it. Watching or checking a game changes neither.\n";
+    "The best score is kept in score.dat in the current directory, and the game\n"
+    "that made it in best-game.tumbrix beside it. Watching or checking a game\n"
+    "changes neither.\n";
 
 namespace {
 
