@@ -239,15 +239,17 @@ export function scratchDir(prefix, parent = tmpdir()) {
   return mkdtempSync(join(parent, prefix));
 }
 
-// The desktop game at the pinned second in its own directory, and the X tools that type and
-// look, each riding out a display that turns a new client away.
+// The desktop game at the pinned second in its own directory, given `args` (a recording to
+// watch, one to make), and the X tools that type and look, each riding out a display that turns
+// a new client away. A recording is watched on the real clock, at its own pace.
 export class NativeGame {
-  static async start(dir) {
+  static async start(dir, args = []) {
     const game = new NativeGame(dir);
-    const preload = [env.faketime].join(" ");
-    game.process = spawn(env.binary, [], {
+    const watches = args.includes("--replay");
+    game.process = spawn(env.binary, args, {
       cwd: dir,
-      env: { ...process.env, LD_PRELOAD: preload, FAKETIME: "@2026-01-01 00:00:00 x0.01" },
+      env: watches ? process.env
+        : { ...process.env, LD_PRELOAD: env.faketime, FAKETIME: "@2026-01-01 00:00:00 x0.01" },
       stdio: ["ignore", "ignore", "pipe"],
     });
     game.stderr = "";
