@@ -47,16 +47,18 @@ const GlutOption* glutOption(const char* arg) {
 
 bool is(const char* arg, const char* name) { return std::strcmp(arg, name) == 0; }
 
-// A recording file read for a check or a link; says what is wrong, naming the file, when it
-// cannot be.
-bool readFor(const Options& options, Recording& recording) {
+}  // namespace
+
+bool readPlayableRecording(const char* path, Recording& recording, std::string* checkLine) {
     std::string error;
-    if (readRecordingFile(options.replayPath, recording, error)) return true;
-    std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());
+    std::string line;
+    if (readRecordingFile(path, recording, error) && checkRecording(recording, line, error)) {
+        if (checkLine != nullptr) *checkLine = line;
+        return true;
+    }
+    std::fprintf(stderr, "tumbrix: %s: %s\n", path, error.c_str());
     return false;
 }
-
-}  // namespace
 
 bool readOptions(int& argc, char** argv, Options& options, std::string& error) {
     bool check = false;
@@ -68,6 +70,7 @@ bool readOptions(int& argc, char** argv, Options& options, std::string& error) {
         if (is(arg, "--help") || is(arg, "--version")) {
             options.mode = is(arg, "--help") ? Options::Mode::Help : Options::Mode::Version;
             argc = 1;
+            argv[argc] = nullptr;
             return true;
         } else if (is(arg, "--replay") || is(arg, "--record")) {
             if (!hasValue) {
@@ -114,7 +117,6 @@ bool readOptions(int& argc, char** argv, Options& options, std::string& error) {
 int runWithoutWindow(const Options& options) {
     Recording recording;
     std::string line;
-    std::string error;
     switch (options.mode) {
         case Options::Mode::Help:
             std::fputs(kUsage, stdout);
@@ -123,19 +125,12 @@ int runWithoutWindow(const Options& options) {
             std::puts("tumbrix " TUMBRIX_VERSION);
             return 0;
         case Options::Mode::Check:
-            if (!readFor(options, recording)) return 1;
-            if (!checkRecording(recording, line, error)) {
-                std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());
-                return 1;
-            }
+            if (!readPlayableRecording(options.replayPath, recording, &line)) return 1;
             std::puts(line.c_str());
             return 0;
         case Options::Mode::Link:
-            if (!readFor(options, recording)) return 1;
-            if (!checkRecording(recording, line, error)) {  // a link to a game that cannot play helps no one
-                std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());
-                return 1;
-            }
+            // A link to a game that cannot be played helps no one.
+            if (!readPlayableRecording(options.replayPath, recording)) return 1;
             std::puts(replayFragment(writeRecording(recording)).c_str());
             return 0;
         case Options::Mode::Play:

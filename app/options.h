@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/recording.h"
+
 struct Options {
     enum class Mode { Play, Watch, Check, Link, Help, Version };
     Mode mode = Mode::Play;
@@ -22,3 +24,7 @@ bool readOptions(int& argc, char** argv, Options& options, std::string& error);
 // Does what needs no window (help, version, a check, a link) and returns the exit status;
 // -1 when the options want a window.
 int runWithoutWindow(const Options& options);
+
+// Reads the recording at `path` and plays it through without a window; its check line when asked.
+// False, with one line on stderr naming the file and what is wrong, when it cannot be played.
+bool readPlayableRecording(const char* path, Recording& recording, std::string* checkLine = nullptr);

@@ -90,8 +90,11 @@ struct Reader {
     Lines lines;
     std::string error;
 
+    // A fault on a last line that has no end is the file's being cut short, whatever the line
+    // would have said.
     bool fail(const std::string& what) {
-        error = "line " + std::to_string(lines.number()) + ": " + what;
+        error = "line " + std::to_string(lines.number()) + ": " +
+                (lines.lastLineCut() ? std::string("cut short") : what);
         return false;
     }
 
@@ -175,7 +178,6 @@ bool readEvents(Reader& in, Recording& read) {
         return in.fail("the end line counts " + std::string(secondWord(line)) + " events, the file holds " +
                        std::to_string(read.events.size()));
     }
-    if (in.lines.lastLineCut()) return in.fail("the end line is cut short");
     if (!in.lines.atEnd()) return in.fail("text after the end line");
     return true;
 }

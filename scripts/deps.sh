@@ -7,7 +7,7 @@ packages=(build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri l
   libxtst-dev libgtest-dev libbenchmark-dev xvfb xauth x11-xserver-utils xdotool imagemagick faketime
   desktop-file-utils appstream libglib2.0-bin groff man-db dpkg-dev binutils valgrind
   librsvg2-bin lintian python3 xfonts-75dpi pcf2bdf emscripten chromium fonts-dejavu-core
-  fonts-liberation "$@")
+  fonts-liberation clang libclang-rt-14-dev zlib1g-dev "$@")
 # npm drives the browser in the web tests; a node that brings its own npm needs no other.
 command -v npm >/dev/null || packages+=(npm)
 

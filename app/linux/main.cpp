@@ -57,12 +57,10 @@ int main(int argc, char** argv) {
     }
     const int status = runWithoutWindow(options);
     if (status >= 0) return status;
-    // A recording to watch is read before the window opens: a bad one gets its line and no window.
+    // A recording to watch is read and played through before the window opens: a bad one gets
+    // its line and no window.
     Recording watched;
-    if (options.mode == Options::Mode::Watch && !readRecordingFile(options.replayPath, watched, error)) {
-        std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());
-        return 1;
-    }
+    if (options.mode == Options::Mode::Watch && !readPlayableRecording(options.replayPath, watched)) return 1;
     const int scale = scaleOnDisplay(argc, argv);
     if (scale == 0) return 1;
     openGameWindow(argc, argv, scale);

@@ -134,7 +134,10 @@ pid_t spawn(const LaunchOptions& options, const std::string& stderrPath) {
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::vector<std::string> command = options.command;
-    if (command.empty()) command.push_back(TUMBRIX_BINARY);
+    if (command.empty()) {
+        command.push_back(TUMBRIX_BINARY);
+        command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+    }
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);

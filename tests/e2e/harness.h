@@ -111,6 +111,7 @@ struct LaunchOptions {
     std::vector<std::string> environment;  // NAME=value entries added to the inherited ones
     std::string preload;           // a library preloaded beside the harness's own, if not empty
     bool countFrames = false;      // a Linux game that counts the frames it shows (framesShown)
+    std::vector<std::string> arguments = {};  // the Linux game's own (with an empty command)
 };
 
 // A frozen start time and a clock at 1 %: the same pieces every run and no gravity while a

@@ -1,0 +1,216 @@
+// Recordings: a game played and written down replays to the same game; the file reads back as
+// written, and every fault in it is named; the best game kept is the game that made the best.
+#include "game/recording.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "game/piece.h"
+#include "game/recorder.h"
+#include "game/replay.h"
+#include "game/state.h"
+#include "tests/support/played_run.h"
+
+#include "board.h"
+
+namespace {
+
+// Everything a replay must bring back: the field, the counters, the falling piece. Only `now`
+// is left out: a last frame that changed nothing is not written down, and its clock with it.
+std::string whole(GameState s, const Piece& p) {
+    s.now = 0;
+    return fixture::describe(s) + "piece " + std::to_string(p.type) + " x " + std::to_string(p.x) +
+           " y " + std::to_string(p.y) + " angle " + std::to_string(p.angle);
+}
+
+// A player who presses anything at any moment: every control, gravity, pauses, game overs and
+// restarts, at times a few ms to a second apart.
+void playRandomly(unsigned seed, int steps) {
+    std::mt19937 random(seed);
+    for (int i = 0; i < steps; ++i) {
+        const int afterMs = static_cast<int>(random() % 400);
+        const int pick = static_cast<int>(random() % 20);
+        if (pick < 6) {
+            played::control(static_cast<Control>(pick), afterMs);
+        } else if (pick < 8) {
+            played::control(Control::Drop, afterMs);
+        } else {
+            played::fallUntil(played::clockMs + afterMs * 3);
+        }
+    }
+}
+
+TEST(Recording, AGameWrittenDownReplaysToTheSameGame) {
+    for (unsigned seed : {1u, 2u, 3u, 1767225600u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        played::start(seed, 120);
+        playRandomly(seed, 3000);
+        const std::string live = whole(game, piece);
+        const int liveScore = game.score;
+
+        Recording read;
+        std::string error;
+        ASSERT_TRUE(readRecording(writeRecording(runRecording()), read, error)) << error;
+        EXPECT_EQ(read.events, runRecording().events);
+        std::string line;
+        ASSERT_TRUE(checkRecording(read, line, error)) << error;
+        EXPECT_EQ(whole(game, piece), live);
+        EXPECT_EQ(line.substr(0, line.find(" lines")), "score " + std::to_string(liveScore));
+    }
+}
+
+TEST(Recording, ReadsBackExactlyWhatWasWritten) {
+    Recording r;
+    r.start = {4000000000u, 17, -5, -80, -360, 270, 1234, 1000};
+    int ms = 1234;
+    for (int code = 0; code <= 6; ++code) {
+        ms += code * 997;
+        r.events.push_back({ms, code == 6, static_cast<Control>(code % 6)});
+    }
+    Recording read;
+    std::string error;
+    ASSERT_TRUE(readRecording(writeRecording(r), read, error)) << error;
+    EXPECT_EQ(writeRecording(read), writeRecording(r));
+    EXPECT_EQ(read.events, r.events);
+}
+
+constexpr char kGood[] =
+    "tumbrix recording 1\nseed 7\npieces 1\nbest 0\npiece 0 0 0\nclock 0 0\nevents\n1001 .\n5 <\nend 2\n";
+
+struct BadCase {
+    const char* what;
+    std::string text;
+    const char* says;  // a part of the error
+};
+
+std::string with(const std::string& from, const std::string& to) {
+    std::string text = kGood;
+    return text.replace(text.find(from), from.size(), to);
+}
+
+TEST(Recording, EveryFaultIsNamed) {
+    const BadCase cases[] = {
+        {"empty", "", "not a Tumbrix recording"},
+        {"another file", "PNG\r\n", "not a Tumbrix recording"},
+        {"no version", with("recording 1", "recording"), "line 1: no format version"},
+        {"newer version", with("recording 1", "recording 2"), "newer Tumbrix (format 2"},
+        {"cut after a header line", std::string(kGood).substr(0, 36), "ends before its \"best\" line"},
+        {"cut in a header line", std::string(kGood).substr(0, 40), "line 4: cut short"},
+        {"cut in the events", std::string(kGood).substr(0, 80), "line 9: cut short"},
+        {"cut after the events", std::string(kGood).substr(0, 79), "cut short: the file ends before"},
+        {"cut in the end line", std::string(kGood).substr(0, sizeof kGood - 3), "line 10: cut short"},
+        {"count that lies", with("end 2", "end 3"), "counts 3 events, the file holds 2"},
+        {"huge count", with("end 2", "end 99999999999999999999"), "the file holds 2"},
+        {"huge pieces", with("pieces 1", "pieces 2000000000"), "\"pieces\" needs numbers from 1"},
+        {"no pieces", with("pieces 1", "pieces 0"), "\"pieces\" needs numbers"},
+        {"seed past 32 bits", with("seed 7", "seed 4294967296"), "\"seed\" needs numbers"},
+        {"header out of order", with("seed 7\npieces 1", "pieces 1\nseed 7"), "line 2: expected \"seed\""},
+        {"piece off the cells", with("piece 0 0 0", "piece 10 0 0"), "pose"},
+        {"piece half turned", with("piece 0 0 0", "piece 0 0 45"), "pose"},
+        {"time backwards", with("5 <", "-5 <"), "line 9: \"-5\" is not a time"},
+        {"time with a sign", with("5 <", "+5 <"), "not a time"},
+        {"clock past its end", with("5 <", "2147483647 <"), "runs past"},
+        {"unknown control", with("5 <", "5 x"), "line 9: \"x\" is no control"},
+        {"two controls", with("5 <", "5 <<"), "no control"},
+        {"extra word", with("5 <", "5 < <"), "expected a time and an event"},
+        {"text after the end", std::string(kGood) + "1 .\n", "text after the end line"},
+        {"a NUL inside", with("1001 .", std::string("1001 \0", 6)), "no control"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recording r;
+        r.start.seed = 99;
+        std::string error;
+        EXPECT_FALSE(readRecording(c.text, r, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(r.start.seed, 99u) << "a bad file leaves the recording as it was";
+    }
+    Recording r;
+    std::string error;
+    EXPECT_TRUE(readRecording(with("\n", "\r\n"), r, error)) << "a line end of \\r\\n is still a line end: " << error;
+}
+
+TEST(Recording, AStartNoGameCanHaveIsRefusedBeforeAnythingPlays) {
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(readRecording(with("piece 0 0 0", "piece 200 0 0"), r, error)) << error;
+    std::string line;
+    EXPECT_FALSE(checkRecording(r, line, error));
+    EXPECT_EQ(error, "the falling piece starts outside the field");
+}
+
+// Plays a game until its game over by dropping every piece where it appears.
+void dropUntilOver() {
+    while (game.gameOver == 0) played::control(Control::Drop, 100);
+}
+
+TEST(Recording, TheBestGameKeptIsTheGameThatMadeTheBest) {
+    played::start(1767225600, 10);
+    dropUntilOver();
+    const int first = game.score;
+    ASSERT_GT(first, 10);
+    EXPECT_EQ(played::gamesKept, 1) << "kept at its game over";
+    played::control(Control::Resume, 500);
+    played::control(Control::Turn, 100);
+    dropUntilOver();  // a second game that does not beat the first
+    const int second = game.score;
+    played::control(Control::Resume, 500);
+    EXPECT_EQ(played::gamesKept, 1) << "a game below the best keeps nothing";
+
+    Recording kept;
+    std::string error;
+    ASSERT_TRUE(readRecording(played::keptGame, kept, error)) << error;
+    std::string line;
+    ASSERT_TRUE(checkRecording(kept, line, error)) << error;
+    EXPECT_EQ(line.substr(0, line.find(" lines")), "score " + std::to_string(first));
+    EXPECT_EQ(kept.start.best, 10) << "the best shown when it started";
+    EXPECT_TRUE(kept.events.back().frame || kept.events.back().control == Control::Drop)
+        << "it ends with the event that ended it, not the r after it";
+    EXPECT_LT(second, first);
+}
+
+TEST(Recording, ALaterGameThatBeatsTheBestIsKeptFromItsOwnFirstPiece) {
+    played::start(1767225600);
+    played::control(Control::Drop, 100);
+    played::control(Control::Drop, 100);
+    while (game.gameOver == 0) played::fallUntil(played::clockMs + 1000);  // a first game of few points
+    const int first = game.score;
+    played::control(Control::Resume, 300);
+    const int startMs = played::clockMs;
+    const PieceSequence pieces = pieceSequence();
+    dropUntilOver();
+    ASSERT_GT(game.score, first);
+    const int second = game.score;
+
+    Recording kept;
+    std::string error;
+    ASSERT_TRUE(readRecording(played::keptGame, kept, error)) << error;
+    EXPECT_EQ(kept.start.clockMs, startMs);
+    EXPECT_EQ(kept.start.piecesDrawn, pieces.drawn);
+    EXPECT_EQ(kept.start.best, first);
+    std::string line;
+    ASSERT_TRUE(checkRecording(kept, line, error)) << error;
+    EXPECT_EQ(line.substr(0, line.find(" level")), "score " + std::to_string(second) + " lines 0");
+}
+
+TEST(Recording, TheCorpusChecksToItsLines) {
+    for (const char* name : {"whole-game", "pause-and-restart"}) {
+        SCOPED_TRACE(name);
+        const std::string base = std::string(TUMBRIX_CORPUS_DIR) + "/" + name;
+        Recording r;
+        std::string error;
+        ASSERT_TRUE(readRecordingFile((base + ".tumbrix").c_str(), r, error)) << error;
+        std::string line;
+        ASSERT_TRUE(checkRecording(r, line, error)) << error;
+        std::ifstream expected(base + ".check");
+        std::string expectedLine;
+        std::getline(expected, expectedLine);
+        EXPECT_EQ(line, expectedLine);
+    }
+}
+
+}  // namespace
