@@ -23,6 +23,12 @@ Doing doing = Doing::Playing;
 
 Watching watching;
 bool pictureStale = false;  // the canvas does not show the watched game as it stands
+bool framePlayed = false;   // a frame of the watched game drew in this animation frame
+
+void showWatchedFrame() {
+    drawGameFrame();
+    framePlayed = true;
+}
 
 long long pageNowMs() { return static_cast<long long>(emscripten_date_now()); }
 
@@ -85,14 +91,23 @@ bool startPlaying() {
 }
 
 // Every event that has come due, then the picture of the game as it stands if no frame showed it.
+// A frame that removed full rows showed them going; the player's next frame, which changed
+// nothing and so is not in the recording, showed the field without them: the next animation
+// frame does the same.
 void runPageFrame() {
     if (doing == Doing::Playing) {
         runRecordedFrame(drawGameFrame);
         nameRButton();
-    } else if (doing == Doing::Watching) {
-        if (watching.catchUp(pageNowMs(), drawGameFrame)) pictureStale = true;
-        if (pictureStale) drawGamePicture();
+        return;
+    }
+    if (doing != Doing::Watching) return;
+    framePlayed = false;
+    const bool controlUnseen = watching.catchUp(pageNowMs(), showWatchedFrame);
+    if (controlUnseen || (!framePlayed && pictureStale)) {
+        drawGamePicture();
         pictureStale = false;
+    } else if (framePlayed) {
+        pictureStale = true;
     }
 }
 

@@ -84,6 +84,15 @@ export function watchWebGL() {
   });
 }
 
+// Runs in the page after pinClock: the page's clock stands still until window.moveClock(ms)
+// moves it on by `ms` at once, so that a watched game's events come due when a test says.
+export function steerableClock() {
+  const startMs = Date.now();
+  let aheadMs = 0;
+  Date.now = () => startMs + aheadMs;
+  window.moveClock = (ms) => { aheadMs += ms; };
+}
+
 // One key of a script, in both worlds' names: the e2e names on the desktop (xdotool) and the
 // browser's key names.
 const kKeys = {
@@ -157,10 +166,11 @@ export async function launchBrowser({ fonts, args = [] } = {}) {
 }
 
 // A page of its own (its own storage) in a fresh browser context, opened at the pinned second,
-// waiting for the game's first frames (the first has drawn, then two more animation frames).
-// `prepare` runs in the page before the program starts. The page is the built file unless `url`
-// names another copy.
-export async function openGame(browser, { prepare, prepareArgument, context, page: given, url } = {}) {
+// waiting for the game's first frames (the first has drawn, then two more animation frames), or
+// for what `until` waits for in the page. `prepare` runs in the page before the program starts.
+// The page is the built file unless `url` names another copy.
+export async function openGame(browser, { prepare, prepareArgument, context, page: given, url,
+  until = () => window.webgl.draws > 0 } = {}) {
   const ctx = context ?? (await browser.createBrowserContext());
   const page = given ?? (await ctx.newPage());
   const console = [];
@@ -170,7 +180,7 @@ export async function openGame(browser, { prepare, prepareArgument, context, pag
   await page.evaluateOnNewDocument(watchWebGL);
   if (prepare) await page.evaluateOnNewDocument(prepare, prepareArgument);
   await page.goto(url ?? `file://${env.page}`, { waitUntil: "load" });
-  await page.waitForFunction(() => window.webgl.draws > 0);
+  await page.waitForFunction(until);
   await frames(page);
   return { page, console, context: ctx };
 }
