@@ -22,8 +22,7 @@ enum class Doing { Playing, Waiting, Watching };
 Doing doing = Doing::Playing;
 
 Watching watching;
-bool pictureStale = false;  // the canvas does not show the watched game as it stands
-bool framePlayed = false;   // a frame of the watched game drew in this animation frame
+bool framePlayed = false;  // a frame of the watched game drew in this animation frame
 
 void showWatchedFrame() {
     drawGameFrame();
@@ -76,7 +75,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixWatch(const char* text) {
         return copied(error);
     }
     doing = Doing::Watching;
-    pictureStale = true;
     return nullptr;
 }
 
@@ -90,10 +88,11 @@ bool startPlaying() {
     return true;
 }
 
-// Every event that has come due, then the picture of the game as it stands if no frame showed it.
-// A frame that removed full rows showed them going; the player's next frame, which changed
-// nothing and so is not in the recording, showed the field without them: the next animation
-// frame does the same.
+// Every event that has come due; then, unless a frame of the game showed it, the picture of the
+// game as it stands, drawn only when it changed (or the canvas lost it), as the player's frames
+// are. A frame that removed full rows showed them going; the player's next frame, which changed
+// nothing and so is not in the recording, showed the field without them: so does the next
+// animation frame here.
 void runPageFrame() {
     if (doing == Doing::Playing) {
         runRecordedFrame(drawGameFrame);
@@ -102,13 +101,7 @@ void runPageFrame() {
     }
     if (doing != Doing::Watching) return;
     framePlayed = false;
-    const bool controlUnseen = watching.catchUp(pageNowMs(), showWatchedFrame);
-    if (controlUnseen || (!framePlayed && pictureStale)) {
-        drawGamePicture();
-        pictureStale = false;
-    } else if (framePlayed) {
-        pictureStale = true;
-    }
+    if (watching.catchUp(pageNowMs(), showWatchedFrame) || !framePlayed) drawGamePicture();
 }
 
 void giveControl(Control control) {

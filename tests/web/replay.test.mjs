@@ -109,6 +109,25 @@ describe("the corpus in the page", () => {
   }
 });
 
+describe("a watched game and a lost WebGL context", () => {
+  test("the picture comes back, though no event of the game came meanwhile", async () => {
+    const file = kCorpusGames[0];
+    const { page, context } = await openWatching({ fragment: await linkOf(file) });
+    await toTheEnd(page);
+    const restored = await page.evaluate(() => new Promise((done) => {
+      const canvas = document.getElementById("canvas");
+      const lose = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+      canvas.addEventListener("webglcontextlost", () => setTimeout(() => lose.restoreContext(), 100), { once: true });
+      canvas.addEventListener("webglcontextrestored", () => done(true), { once: true });
+      lose.loseContext();
+    }));
+    assert.ok(restored);
+    await frames(page);
+    await assertPicture(page, file.replace(/\.tumbrix$/, ".png"), "after a lost context");
+    await context.close();
+  });
+});
+
 // A game recorded on the desktop by the keys `keys`, played meanwhile in the page: the recording
 // and the page's picture of the last moment.
 async function recordOnDesktop(keys) {
