@@ -11,7 +11,7 @@ build=${1:-$root/build-bench}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTUMBRIX_TESTS=OFF \
   -DTUMBRIX_BENCH=ON > /dev/null
 cmake --build "$build" -j2 --target tumbrix frame_bench floor_bare floor_draw launch_probe \
-  literal_loop floor_exposed idle_probe count_frames
+  literal_loop floor_exposed idle_probe count_frames recording_bench
 build=$(cd "$build" && pwd)
 out=$build/bench-results
 mkdir -p "$out"
@@ -28,9 +28,12 @@ echo "== the running binary, measured from outside"
 "${display[@]}" "$root/bench/measure.sh" "$build" | tee "$out/measure.txt"
 echo "== while little moves: CPU, frames and a key's picture"
 "$root/bench/idle.sh" "$build" | tee "$out/idle.txt" || true
+echo "== recordings: size, check without a window, a frame written down"
+"$build/bench/recording_bench" --benchmark_color=false | tee "$out/recording.txt" || true
 python3 "$root/bench/chart.py" "$out/frame_bench.json" "$out/frame_cost.png"
 
 echo "== targets"
-cat "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt" "$out/idle.txt" | grep -E '^(PASS|FAIL|INFO)'
+cat "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt" "$out/idle.txt" "$out/recording.txt" | grep -E '^(PASS|FAIL|INFO)'
 echo "chart: $out/frame_cost.png"
-! grep -qs '^FAIL' "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt" "$out/idle.txt"
+! grep -qs '^FAIL' "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt" "$out/idle.txt" \
+  "$out/recording.txt"

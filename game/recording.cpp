@@ -83,8 +83,14 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
     }
 }
 
-// The second word of a line of two.
-std::string_view secondWord(std::string_view line) { return line.substr(line.find(' ') + 1); }
+// A line of exactly two words, split at its one space; false for any other line.
+bool twoWords(std::string_view line, std::string_view& first, std::string_view& second) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos || line.find(' ', space + 1) != std::string_view::npos) return false;
+    first = line.substr(0, space);
+    second = line.substr(space + 1);
+    return true;
+}
 
 struct Reader {
     Lines lines;
@@ -151,31 +157,38 @@ namespace {
 bool readEvents(Reader& in, Recording& read) {
     long long ms = read.start.clockMs;
     std::string_view line;
+    std::string_view endCount;
     for (;;) {
         if (!in.lines.next(line)) {
             in.error = "cut short: the file ends before its \"end\" line";
             return false;
         }
-        const std::vector<std::string_view> words = wordsOf(line);
-        if (words.size() != 2) return in.fail("expected a time and an event, or \"end\"");
-        if (words[0] == "end") break;
+        std::string_view time, what;
+        if (!twoWords(line, time, what)) return in.fail("expected a time and an event, or \"end\"");
+        if (time == "end") {
+            endCount = what;
+            break;
+        }
         long long delta = 0;
-        if (!readNumber(words[0], 0, INT_MAX, delta)) {
-            return in.fail("\"" + std::string(words[0]) + "\" is not a time in milliseconds after the last event");
+        if (!readNumber(time, 0, INT_MAX, delta)) {
+            return in.fail("\"" + std::string(time) + "\" is not a time in milliseconds after the last event");
         }
         ms += delta;
         if (ms > INT_MAX) return in.fail("the game clock runs past " + std::to_string(INT_MAX) + " ms");
         const EventCode* code = nullptr;
         for (const EventCode& c : kEventCodes) {
-            if (words[1].size() == 1 && words[1][0] == c.code) code = &c;
+            if (what.size() == 1 && what[0] == c.code) code = &c;
         }
-        if (code == nullptr) return in.fail("\"" + std::string(words[1]) + "\" is no control of the game");
+        if (code == nullptr) return in.fail("\"" + std::string(what) + "\" is no control of the game");
+        if (read.events.size() == kMostEvents) {
+            return in.fail("more than " + std::to_string(kMostEvents) + " events, more than any run holds");
+        }
         read.events.push_back({static_cast<int>(ms), code->frame, code->control});
     }
     long long count = 0;
-    if (!readNumber(secondWord(line), 0, LLONG_MAX / 2, count) ||
+    if (!readNumber(endCount, 0, LLONG_MAX / 2, count) ||
         count != static_cast<long long>(read.events.size())) {
-        return in.fail("the end line counts " + std::string(secondWord(line)) + " events, the file holds " +
+        return in.fail("the end line counts " + std::string(endCount) + " events, the file holds " +
                        std::to_string(read.events.size()));
     }
     if (!in.lines.atEnd()) return in.fail("text after the end line");

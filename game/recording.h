@@ -44,6 +44,7 @@ struct Recording {
 // The limits a reader holds a file to, so that no file can make it run long or take much memory:
 // far beyond a day's play.
 constexpr std::size_t kMostRecordingBytes = 64u << 20;
+constexpr std::size_t kMostEvents = 4000000;  // some two weeks of play
 constexpr int kMostPiecesDrawn = 1000000;
 
 // The file's text: a header of named lines, one line per event, and an end line that counts the

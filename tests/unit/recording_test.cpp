@@ -132,6 +132,10 @@ TEST(Recording, EveryFaultIsNamed) {
     Recording r;
     std::string error;
     EXPECT_TRUE(readRecording(with("\n", "\r\n"), r, error)) << "a line end of \\r\\n is still a line end: " << error;
+    std::string endless = with("1001 .\n5 <\nend 2\n", "");
+    for (std::size_t i = 0; i <= kMostEvents; ++i) endless += "0 .\n";
+    EXPECT_FALSE(readRecording(endless + "end 4000001\n", r, error));
+    EXPECT_EQ(error, "line 4000008: more than 4000000 events, more than any run holds");
 }
 
 TEST(Recording, AStartNoGameCanHaveIsRefusedBeforeAnythingPlays) {
