@@ -2,7 +2,7 @@
 // (bench/blank.html: one 200 x 400 WebGL canvas cleared at every animation frame): the page's
 // size, the time from navigation to the end of the first animation frame that cleared or drew,
 // and the CPU time of all of headless Chromium's processes per second of play, while paused
-// and after a game over; the first frame and play again on a phone's stand-in (CPU slowed four
+// and after a game over, and while it watches a recorded game; the first frame and play again on a phone's stand-in (CPU slowed four
 // times); the desktop game's CPU beside them; and the installed page's first frame with the
 // server answering 5 s late.
 //   node bench/web.mjs   (bench/web.sh sets it up)   env: TUMBRIX_PAGE, TUMBRIX_BINARY,
@@ -29,7 +29,9 @@ const blankPage = join(dirname(fileURLToPath(import.meta.url)), "blank.html");
 // ms, then each figure as a multiple of the blank page's.
 const kMaxPageBytes = 100 * 1000;
 const kMaxLateFirstFrameMs = 1000;
-const kTargets = { firstFrame: 1.5, play: 1.0, paused: 0.5, over: 0.5 };
+const kTargets = { firstFrame: 1.5, play: 1.0, paused: 0.5, over: 0.5, watching: 1.0 };
+// A recorded game watched at its own pace: the test corpus's whole game (35 s of play).
+const kWatched = join(dirname(fileURLToPath(import.meta.url)), "..", "tests", "corpus", "whole-game.tumbrix");
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -207,6 +209,8 @@ try {
   const play = await browserCost(browser, env.page);
   const paused = await browserCost(browser, env.page, ["KeyP"]);
   const over = await browserCost(browser, env.page, Array(30).fill("ArrowDown"));
+  const link = execFileSync(env.binary, ["--replay", kWatched, "--link"]).toString().trim();
+  const watching = await browserCost(browser, `${env.page}#${link}`);
   const draws = (cost) => `${cost.drawsPerSecond.toFixed(1)} clears+draws/s`;
   rows.push({ figure: "play", what: "CPU s per s of play", game: play.cost, blank: blankPlay.cost,
     detail: `game ${draws(play)}, blank ${draws(blankPlay)}` });
@@ -214,6 +218,8 @@ try {
     detail: `game ${draws(paused)}` });
   rows.push({ figure: "over", what: "CPU s per s, after a game over", game: over.cost, blank: blankPlay.cost,
     detail: `game ${draws(over)}` });
+  rows.push({ figure: "watching", what: "CPU s per s, watching a recorded game", game: watching.cost,
+    blank: blankPlay.cost, detail: `game ${draws(watching)}` });
   const late = await lateServerFirstFrames(browser);
   lateRow = { ms: median(late), detail: late.map((t) => t.toFixed(0)).join(" ") };
   const [phoneGame, phoneBlank] = await firstFrames(browser, [env.page, blankPage], true);

@@ -1,5 +1,5 @@
 // The page's keys and on-screen buttons: the arrows, p and r, mapped onto the game's controls;
-// and a hidden page pauses the game as p does.
+// and a hidden page pauses the game (or the watching) as p does.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -39,13 +39,13 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     const KeyControl* taken = find(event->key);
     const bool modified = event->ctrlKey || event->altKey || event->metaKey;
     if (taken == nullptr || (taken->letter && modified)) return false;
-    takeControl(taken->control);
+    giveControl(taken->control);
     return true;
 }
 
 // Another app, a call or a locked screen: a running game waits for the player's r.
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (event->hidden) takeControl(Control::Pause);
+    if (event->hidden) giveControl(Control::Pause);
     return false;
 }
 
@@ -77,7 +77,7 @@ void nameRButton() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixPressKey(const char* key) {
-    if (const KeyControl* taken = find(key)) takeControl(taken->control);
+    if (const KeyControl* taken = find(key)) giveControl(taken->control);
 }
 
 void listenToKeys() {

@@ -1,11 +1,10 @@
 // The browser's entry point: the canvas as the game's window, its keys, its best-score store,
-// and one frame per animation frame of the page.
+// and one frame per animation frame of the page, played or watched.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
 
-#include "app/game_frame.h"
 #include "app/web/shell.h"
 #include "game/run_state.h"
 #include "game/state.h"
@@ -53,10 +52,10 @@ EM_JS(void, frameDone, (), {
     if (Module.postMainLoop) Module.postMainLoop();
 });
 
-// Every animation frame runs the rules and gathers the picture; only a changed one is drawn.
+// Every animation frame runs the rules (the game's or the watched game's) and gathers the
+// picture; only a changed one is drawn.
 EM_BOOL animationFrame(double, void*) {
-    drawGameFrame();
-    nameRButton();
+    runPageFrame();
     frameDone();
     return EM_TRUE;
 }
@@ -75,6 +74,7 @@ int main() {
     useBrowserBestScoreStore();
     loadBestScore(game);
     emptyPlayfield(game);
+    startPlaying();
     setGameGlState();
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, onContextLost);
     emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, onContextRestored);

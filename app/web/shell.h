@@ -1,5 +1,8 @@
-// The browser's shell around the game: its keys and buttons, and where its best score is kept.
+// The browser's shell around the game: its keys and buttons, where its best score is kept, and
+// the recorded games it watches.
 #pragma once
+
+#include "game/controls.h"
 
 // Routes the page's key presses, and its buttons' and gestures' pressKey, to the same calls as
 // the desktop's key callbacks; a page that is hidden pauses the game.
@@ -11,3 +14,15 @@ void nameRButton();
 
 // Keeps the best score in the page's local storage, and keeps it when the page goes away.
 void useBrowserBestScoreStore();
+
+// Starts the recording of the player's game, unless the page was opened by a link to a game to
+// watch: then false, and the page waits for that game. Either way the page can watch a game from
+// then on (Module.watch).
+bool startPlaying();
+
+// One animation frame: the player's game, recorded, or the watched game's events that came due.
+void runPageFrame();
+
+// A control from the page's keys, buttons or gestures: to the player's game, or, while a game is
+// watched, p pauses the watching and r resumes it.
+void giveControl(Control control);

@@ -1,5 +1,6 @@
 // The best score in the browser: the page's local storage under "score.dat", in the same text
-// as the desktop's file and read by the same rules.
+// as the desktop's file and read by the same rules; beside it, under "best-game.tumbrix", the
+// recording of the game that made it.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -33,10 +34,13 @@ EM_JS(char*, storedScoreText, (), {
     return buffer;
 });
 
-// Replaces the stored value whole, at once; false with the browser's reason when it cannot.
-EM_JS(char*, storeScoreText, (const char* text), {
+// Replaces the stored value under `key` whole, at once; null, or the browser's reason when it
+// cannot. A kept game is shown to the page's menu as one that can be watched.
+EM_JS(char*, storeText, (const char* key, const char* text), {
     try {
-        window.localStorage.setItem("score.dat", UTF8ToString(text));
+        var name = UTF8ToString(key);
+        window.localStorage.setItem(name, UTF8ToString(text));
+        if (name === "best-game.tumbrix") document.documentElement.classList.add("best-game-kept");
         return 0;
     } catch (error) {
         var reason = String(error.name || error);
@@ -62,17 +66,25 @@ int loadStoredBest() {
     return best;
 }
 
-bool saveStoredBest(int best, std::string& error) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", best);
-    char* reason = storeScoreText(text);
+bool stored(const char* key, const char* text, std::string& error) {
+    char* reason = storeText(key, text);
     if (reason == nullptr) return true;
     error = reason;
     std::free(reason);
     return false;
 }
 
-const BestScoreStore browserStore = {loadStoredBest, saveStoredBest, "the browser's storage", nullptr,
+bool saveStoredBest(int best, std::string& error) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", best);
+    return stored("score.dat", text, error);
+}
+
+bool saveStoredGame(const std::string& recording, std::string& error) {
+    return stored("best-game.tumbrix", recording.c_str(), error);
+}
+
+const BestScoreStore browserStore = {loadStoredBest, saveStoredBest, "the browser's storage", saveStoredGame,
                                      "the browser's storage"};
 
 }  // namespace

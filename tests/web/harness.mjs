@@ -84,6 +84,15 @@ export function watchWebGL() {
   });
 }
 
+// Runs in the page after pinClock: the page's clock stands still until window.moveClock(ms)
+// moves it on by `ms` at once, so that a watched game's events come due when a test says.
+export function steerableClock() {
+  const startMs = Date.now();
+  let aheadMs = 0;
+  Date.now = () => startMs + aheadMs;
+  window.moveClock = (ms) => { aheadMs += ms; };
+}
+
 // One key of a script, in both worlds' names: the e2e names on the desktop (xdotool) and the
 // browser's key names.
 const kKeys = {
@@ -157,10 +166,11 @@ export async function launchBrowser({ fonts, args = [] } = {}) {
 }
 
 // A page of its own (its own storage) in a fresh browser context, opened at the pinned second,
-// waiting for the game's first frames (the first has drawn, then two more animation frames).
-// `prepare` runs in the page before the program starts. The page is the built file unless `url`
-// names another copy.
-export async function openGame(browser, { prepare, prepareArgument, context, page: given, url } = {}) {
+// waiting for the game's first frames (the first has drawn, then two more animation frames), or
+// for what `until` waits for in the page. `prepare` runs in the page before the program starts.
+// The page is the built file unless `url` names another copy.
+export async function openGame(browser, { prepare, prepareArgument, context, page: given, url,
+  until = () => window.webgl.draws > 0 } = {}) {
   const ctx = context ?? (await browser.createBrowserContext());
   const page = given ?? (await ctx.newPage());
   const console = [];
@@ -170,7 +180,7 @@ export async function openGame(browser, { prepare, prepareArgument, context, pag
   await page.evaluateOnNewDocument(watchWebGL);
   if (prepare) await page.evaluateOnNewDocument(prepare, prepareArgument);
   await page.goto(url ?? `file://${env.page}`, { waitUntil: "load" });
-  await page.waitForFunction(() => window.webgl.draws > 0);
+  await page.waitForFunction(until);
   await frames(page);
   return { page, console, context: ctx };
 }
@@ -239,15 +249,17 @@ export function scratchDir(prefix, parent = tmpdir()) {
   return mkdtempSync(join(parent, prefix));
 }
 
-// The desktop game at the pinned second in its own directory, and the X tools that type and
-// look, each riding out a display that turns a new client away.
+// The desktop game at the pinned second in its own directory, given `args` (a recording to
+// watch, one to make), and the X tools that type and look, each riding out a display that turns
+// a new client away. A recording is watched on the real clock, at its own pace.
 export class NativeGame {
-  static async start(dir) {
+  static async start(dir, args = []) {
     const game = new NativeGame(dir);
-    const preload = [env.faketime].join(" ");
-    game.process = spawn(env.binary, [], {
+    const watches = args.includes("--replay");
+    game.process = spawn(env.binary, args, {
       cwd: dir,
-      env: { ...process.env, LD_PRELOAD: preload, FAKETIME: "@2026-01-01 00:00:00 x0.01" },
+      env: watches ? process.env
+        : { ...process.env, LD_PRELOAD: env.faketime, FAKETIME: "@2026-01-01 00:00:00 x0.01" },
       stdio: ["ignore", "ignore", "pipe"],
     });
     game.stderr = "";
