@@ -68,8 +68,9 @@ void saveBestGame(GameState& state) {
     if (!bestGameRecording(made) || bestScore != state.highest) return;
     std::string error;
     if (!state.bestScoreStore->saveGame(writeRecording(made), error)) {
-        std::fprintf(stderr, "tumbrix: the best game not saved to %s: %s\n",
-                     state.bestScoreStore->gameName, error.c_str());
+        const std::string line = std::string("tumbrix: the best game not saved to ") +
+                                 state.bestScoreStore->gameName + ": " + error + "\n";
+        std::fputs(line.c_str(), stderr);
     }
 }
 

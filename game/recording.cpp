@@ -132,12 +132,11 @@ struct Reader {
 
 std::string writeRecording(const Recording& r) {
     const RecordingStart& s = r.start;
-    char header[256];
-    std::snprintf(header, sizeof header,
-                  "%s %d\nseed %u\npieces %d\nbest %d\npiece %d %d %d\nclock %d %d\nevents\n", kMagic,
-                  kRecordingVersion, s.seed, s.piecesDrawn, s.best, s.x, s.y, s.angle, s.clockMs,
-                  s.lastFallTime);
-    std::string text = header;
+    std::string text = std::string(kMagic) + " " + std::to_string(kRecordingVersion) + "\nseed " +
+                       std::to_string(s.seed) + "\npieces " + std::to_string(s.piecesDrawn) + "\nbest " +
+                       std::to_string(s.best) + "\npiece " + std::to_string(s.x) + " " + std::to_string(s.y) +
+                       " " + std::to_string(s.angle) + "\nclock " + std::to_string(s.clockMs) + " " +
+                       std::to_string(s.lastFallTime) + "\nevents\n";
     text.reserve(text.size() + r.events.size() * 6 + 16);
     int previous = s.clockMs;
     for (const RecordedEvent& e : r.events) {

@@ -1,7 +1,6 @@
 // A recording played back: the game set to its start, then its events fed through the rules.
 #include "game/replay.h"
 
-#include <cstdio>
 
 #include "game/controls.h"
 #include "game/piece.h"
@@ -59,10 +58,9 @@ void runRules() {
 }
 
 std::string checkLine(int frames) {
-    char line[128];
-    std::snprintf(line, sizeof line, "score %d lines %d level %d highest %d frames %d", game.score,
-                  game.lines, game.level, game.highest, frames);
-    return line;
+    return "score " + std::to_string(game.score) + " lines " + std::to_string(game.lines) + " level " +
+           std::to_string(game.level) + " highest " + std::to_string(game.highest) + " frames " +
+           std::to_string(frames);
 }
 
 bool checkRecording(const Recording& recording, std::string& line, std::string& error) {

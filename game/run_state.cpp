@@ -17,8 +17,9 @@ void saveBestScore(GameState& state) {
         state.storedBest = state.highest;
         if (newBest) keepBestGame(state);
     } else {
-        std::fprintf(stderr, "tumbrix: best score %d not saved to %s: %s\n", state.highest,
-                     state.bestScoreStore->name, error.c_str());
+        const std::string line = "tumbrix: best score " + std::to_string(state.highest) + " not saved to " +
+                                 state.bestScoreStore->name + ": " + error + "\n";
+        std::fputs(line.c_str(), stderr);
     }
 }
 

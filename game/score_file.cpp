@@ -66,7 +66,5 @@ int readBestScore(const char* path) {
 }
 
 bool writeBestScore(const char* path, int best, std::string& error) {
-    char text[16];
-    const int length = std::snprintf(text, sizeof text, "%d", best);
-    return replaceFileWhole(path, std::string(text, static_cast<std::size_t>(length)), error);
+    return replaceFileWhole(path, std::to_string(best), error);
 }

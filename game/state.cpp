@@ -1,7 +1,7 @@
 // The process-wide state and the one Piece, and the formatting of the status texts.
 #include "game/state.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "game/piece.h"
@@ -12,17 +12,33 @@ int noElapsedTime() { return 0; }
 GameState game;
 Piece piece{game};
 
-void formatHighestText(GameState& state) {
-    std::snprintf(state.highestText, sizeof state.highestText, "Highest: %d", state.highest);
+namespace {
+
+// "Label: value" into a text line, cut to fit as the line's size allows. The game's texts are
+// made without the C library's printf, which would bring its floating-point formatting into the
+// page for nothing.
+template <std::size_t N>
+void formatLine(char (&line)[N], const char* label, int value) {
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::size_t used = 0;
+    for (const char* c = label; *c != '\0' && used + 1 < N; ++c) line[used++] = *c;
+    for (const char* c = digits; c != end && used + 1 < N; ++c) line[used++] = *c;
+    line[used] = '\0';
 }
+
+}  // namespace
+
+void formatHighestText(GameState& state) { formatLine(state.highestText, "Highest: ", state.highest); }
 
 void refreshStatusTexts(GameState& state) {
     formatHighestText(state);
-    std::snprintf(state.scoreText, sizeof state.scoreText, "Score: %d", state.score);
-    std::snprintf(state.levelText, sizeof state.levelText, "Level: %d", state.level);
-    std::snprintf(state.linesText, sizeof state.linesText, "Lines: %d", state.lines);
+    formatLine(state.scoreText, "Score: ", state.score);
+    formatLine(state.levelText, "Level: ", state.level);
+    formatLine(state.linesText, "Lines: ", state.lines);
 }
 
 void setMessageText(GameState& state, const char* text) {
-    std::snprintf(state.messageText, sizeof state.messageText, "%s", text);
+    std::strncpy(state.messageText, text, sizeof state.messageText - 1);
+    state.messageText[sizeof state.messageText - 1] = '\0';
 }

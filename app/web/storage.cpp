@@ -3,7 +3,6 @@
 // recording of the game that made it.
 #include <emscripten.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -75,9 +74,7 @@ bool stored(const char* key, const char* text, std::string& error) {
 }
 
 bool saveStoredBest(int best, std::string& error) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", best);
-    return stored("score.dat", text, error);
+    return stored("score.dat", std::to_string(best).c_str(), error);
 }
 
 bool saveStoredGame(const std::string& recording, std::string& error) {
