@@ -1,5 +1,5 @@
 // The Linux entry point: a display to open, the window at the screen's scale, the ways it ends,
-// the loop.
+// the pads, the loop.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "app/callbacks.h"
 #include "app/ending.h"
 #include "app/linux/screen_scale.h"
+#include "app/pads.h"
 
 namespace {
 
@@ -48,5 +49,6 @@ int main(int argc, char** argv) {
     if (scale == 0) return 1;
     openGameWindow(argc, argv, scale);
     watchForTheEnd();
+    openPads();
     runGame();
 }
