@@ -123,7 +123,7 @@ export const kFontSets = [
 // a test in that set is skipped with this reason rather than failed for what the machine lacks.
 export function fontsMissing(fonts) {
   const missing = (fonts.folders ?? []).filter((folder) => !existsSync(folder));
-  return missing.length > 0 && `not installed: ${missing.join(", ")} (scripts/deps.sh installs it)`;
+  return missing.length > 0 && `not installed: ${missing.join(", ")} (scripts/deps.sh --tests installs it)`;
 }
 
 // A fontconfig file that shows only `folders`, with the system's rules (which family stands
