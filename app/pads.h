@@ -11,6 +11,7 @@ void openPads();
 void readPads();
 
 // Milliseconds of the game's clock until the pads are to be read again: soon while a pad is
-// connected, so that a press acts at once, and at the next repeat of a held move; less often
-// without one, enough to take up a pad plugged in within a second. -1 when SDL did not start.
+// connected, so that a press acts at once (less soon while the game is halted), and at the next
+// repeat of a held move; less often without one, enough to take up a pad plugged in within a
+// second. -1 when SDL did not start.
 int msUntilPadsRead();

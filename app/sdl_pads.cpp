@@ -30,9 +30,12 @@ constexpr ButtonInput kButtons[] = {
     {SDL_CONTROLLER_BUTTON_START, PadInput::Start},
 };
 
-// A pad is read about once a display refresh: a press acts within a frame's time. Without one,
-// SDL looks for a pad plugged in twice a second.
-constexpr int kPadReadMs = 16;
+// How often the pads are read. In play a press acts within two frames of a 60 Hz screen; halted,
+// only Start matters and a tenth of a second is soon enough. Without a pad SDL looks for one
+// plugged in twice a second. Each read wakes the game: these keep it asleep nearly all the time
+// (bench/README.md).
+constexpr int kPlayPadReadMs = 32;
+constexpr int kHaltedPadReadMs = 100;
 constexpr int kNoPadReadMs = 500;
 
 // What one connected pad holds, kept from its events: a press and its release that come between
@@ -133,7 +136,8 @@ void readPads() {
         controls.read(heldOnAnyPad(), nowMs, game, takeAndShow);
     }
     controls.read(heldOnAnyPad(), nowMs, game, takeAndShow);  // the repeats that are due
-    nextReadMs = nowMs + (pads.empty() ? kNoPadReadMs : kPadReadMs);
+    const int everyMs = pads.empty() ? kNoPadReadMs : game.halted != 0 ? kHaltedPadReadMs : kPlayPadReadMs;
+    nextReadMs = nowMs + everyMs;
 }
 
 int msUntilPadsRead() {

@@ -1,5 +1,5 @@
-// The browser's entry point: the canvas as the game's window, its keys, its best-score store,
-// and one frame per animation frame of the page.
+// The browser's entry point: the canvas as the game's window, its keys and pads, its best-score
+// store, and one frame per animation frame of the page.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -55,6 +55,7 @@ EM_JS(void, frameDone, (), {
 
 // Every animation frame runs the rules and gathers the picture; only a changed one is drawn.
 EM_BOOL animationFrame(double, void*) {
+    readPads();
     drawGameFrame();
     nameRButton();
     frameDone();
@@ -72,6 +73,7 @@ int main() {
         return 1;
     }
     listenToKeys();
+    listenToPads();
     useBrowserBestScoreStore();
     loadBestScore(game);
     emptyPlayfield(game);

@@ -1,9 +1,16 @@
-// The browser's shell around the game: its keys and buttons, and where its best score is kept.
+// The browser's shell around the game: its keys, buttons and gamepads, and where its best score
+// is kept.
 #pragma once
 
 // Routes the page's key presses, and its buttons' and gestures' pressKey, to the same calls as
 // the desktop's key callbacks; a page that is hidden pauses the game.
 void listenToKeys();
+
+// Reads the page's gamepads (app/pad_controls.h) from now on, whenever one is connected.
+void listenToPads();
+
+// At each animation frame: the controls the connected pads give, each taken as it acts.
+void readPads();
 
 // After a game over the r button reads "New game", as r then starts one; "Resume" otherwise.
 // Called after every frame, it touches the page only when that changes.
