@@ -5,7 +5,9 @@ import assert from "node:assert/strict";
 import { copyFileSync, existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { canvasShot, env, frames, launchBrowser, openGame, pixelDifference, scratchDir, typeInPage } from "./harness.mjs";
+import {
+  canvasShot, env, frames, launchBrowser, openGame, pixelDifference, scratchDir, standInGamepads, typeInPage,
+} from "./harness.mjs";
 
 let browser;
 let work;
@@ -18,41 +20,6 @@ after(async () => {
   await browser?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
-
-// Runs in the page before its own scripts: navigator.getGamepads shows the pads of
-// window.testPads, which connects them (with a gamepadconnected event), presses their buttons,
-// moves their axes and takes them away (with gamepaddisconnected), as a browser shows them.
-// `early` pads are there before the page opens, as the browser shows a pad it already knows.
-function standInGamepads(early) {
-  const pads = [];
-  const announce = (type, pad) => {
-    const event = new Event(type);
-    Object.defineProperty(event, "gamepad", { value: pad });
-    window.dispatchEvent(event);
-  };
-  const add = (mapping, id) => {
-    const pad = { id, index: pads.length, mapping, connected: true, timestamp: 0, axes: [0, 0, 0, 0],
-      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
-    pads.push(pad);
-    return pad;
-  };
-  Object.defineProperty(Navigator.prototype, "getGamepads", { configurable: true, value: () => pads.slice() });
-  window.testPads = {
-    connect(mapping, id) { announce("gamepadconnected", add(mapping, id)); return pads.length - 1; },
-    disconnect(index) {
-      const pad = pads[index];
-      pads[index] = null;  // a browser keeps the other pads' places
-      pad.connected = false;
-      announce("gamepaddisconnected", pad);
-    },
-    set(index, { button, axis, value }) {
-      const pad = pads[index];
-      if (axis !== undefined) pad.axes[axis] = value;
-      else Object.assign(pad.buttons[button], { pressed: value !== 0, touched: value !== 0, value });
-    },
-  };
-  for (const { mapping, id } of early) add(mapping, id);
-}
 
 async function openWithPads(early = []) {
   return openGame(browser, { prepare: standInGamepads, prepareArgument: early });
