@@ -17,6 +17,7 @@ namespace {
 // The pinned start second at the real rate: held moves repeat, pads are read as often as the
 // game reads them, and the piece falls a row a second.
 constexpr char kPinnedRealClock[] = "@2026-01-01 00:00:00";
+constexpr char kPinnedTenthClock[] = "@2026-01-01 00:00:00 x0.1";
 
 constexpr int kFull = 32767;
 
@@ -193,36 +194,34 @@ TEST_F(PadTest, APadPluggedInLateIsTakenUp) {
     EXPECT_TRUE(game->waitFor(messageHidden)) << "the late pad's Start did not resume the game";
 }
 
-// A pad that goes while a move is held lets the move go; a pad that comes back works again.
+// A pad that goes while a move is held lets the move go; a pad that comes back works again. The
+// clock at a tenth of its rate puts the first repeat 2.5 s after the press, time enough for the
+// test to take the pad away after the press's move on a busy machine.
 TEST_F(PadTest, APadThatGoesDuringAHoldStopsTheRepeat) {
     TestPad pad(dir_);
-    GameProcess* game = startWithPad(pad, kPinnedRealClock);
+    GameProcess* game = startWithPad(pad, kPinnedTenthClock);
     ASSERT_NE(game, nullptr);
-    // From the left wall the piece needs many repeats, over a second, to reach the right one.
-    ASSERT_EQ(set(pad, kDpadLeft, true), "");
-    ASSERT_EQ(waitForColumns(*game, [](Columns c) { return c.left == 0; }).left, 0);
-    ASSERT_EQ(set(pad, kDpadLeft, false), "");
+    const Columns spawned = colouredColumns(game->shot());
+    const long long before = game->framesShown();
     ASSERT_EQ(set(pad, kDpadRight, true), "");
-    ASSERT_GT(waitForColumns(*game, [](Columns c) { return c.left > 0; }).left, 0) << "no move";
+    ASSERT_TRUE(game->waitForFrameAfter(before)) << "no frame after the press";
     ASSERT_EQ(pad.detach(), "");
     const auto atDetach = pausedColumns(*game);
     ASSERT_TRUE(atDetach);
-    ASSERT_LT(atDetach->right, 9) << "the piece reached the wall before the pad went";
+    ASSERT_EQ(atDetach->left, spawned.left + 1) << "the press did not move the piece once";
 
-    // Time enough for several repeats, had the hold outlived its pad.
+    // Time enough for repeats, had the hold outlived its pad.
     game->press(XK_r);
     ASSERT_TRUE(game->waitFor(messageHidden));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::this_thread::sleep_for(std::chrono::seconds(4));
     const auto later = pausedColumns(*game);
     ASSERT_TRUE(later);
     EXPECT_EQ(later->left, atDetach->left) << "the piece moved on after its pad went";
 
     ASSERT_EQ(pad.attach(), "");
-    game->press(XK_r);
-    ASSERT_TRUE(game->waitFor(messageHidden));
-    ASSERT_EQ(set(pad, kDpadLeft, true), "");
-    EXPECT_EQ(waitForColumns(*game, [](Columns c) { return c.left == 0; }).left, 0)
-        << "the pad plugged in again did not move the piece";
+    ASSERT_TRUE(padTaken(*game));
+    ASSERT_EQ(set(pad, kStart, true), "");
+    EXPECT_TRUE(game->waitFor(messageHidden)) << "the pad plugged in again did not resume the game";
 }
 
 }  // namespace
