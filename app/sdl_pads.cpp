@@ -30,11 +30,11 @@ constexpr ButtonInput kButtons[] = {
     {SDL_CONTROLLER_BUTTON_START, PadInput::Start},
 };
 
-// How often the pads are read. In play a press acts within two frames of a 60 Hz screen; halted,
-// only Start matters and a tenth of a second is soon enough. Without a pad SDL looks for one
-// plugged in twice a second. Each read wakes the game: these keep it asleep nearly all the time
-// (bench/README.md).
-constexpr int kPlayPadReadMs = 32;
+// How often the pads are read. In play a press acts within 50 ms, three frames of a 60 Hz
+// screen; halted, only Start matters and a tenth of a second is soon enough. Without a pad SDL
+// looks for one plugged in twice a second. Each read wakes the game: these keep it asleep
+// nearly all the time (bench/README.md).
+constexpr int kPlayPadReadMs = 50;
 constexpr int kHaltedPadReadMs = 100;
 constexpr int kNoPadReadMs = 500;
 
