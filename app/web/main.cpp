@@ -73,7 +73,6 @@ int main() {
         return 1;
     }
     listenToKeys();
-    listenToPads();
     useBrowserBestScoreStore();
     loadBestScore(game);
     emptyPlayfield(game);

@@ -1,6 +1,7 @@
 // The page's gamepads through the browser's Gamepad API, read at each animation frame while one
-// is connected, and not at all while none is.
+// is connected, and not at all while none is; the help names the pad that is there.
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -28,6 +29,7 @@ constexpr ButtonInput kUnmappedButtons[] = {
     {0, PadInput::South}, {1, PadInput::East}, {9, PadInput::Start},
 };
 
+bool listening = false;   // for pads coming and going
 bool padsAround = false;  // a pad was connected and has not been found gone since
 PadControls controls;
 
@@ -63,9 +65,36 @@ PadInputs heldOnAnyPad() {
     return held;
 }
 
+// The help's line on the first pad the browser shows the page; hidden while there is none.
+EM_JS(void, nameThePad, (), {
+    var pads = Array.prototype.filter.call(navigator.getGamepads ? navigator.getGamepads() : [],
+        function(pad) { return pad && pad.connected; });
+    var help = document.getElementById("gamepad");
+    if (!help) return;
+    help.hidden = pads.length === 0;
+    help.textContent = pads.length === 0 ? "" : "Gamepad " + pads[0].id + ": the d-pad or the " +
+        "left stick moves, A (cross) or up turns, B (circle) or down drops, Start pauses, " +
+        "resumes and starts a new game.";
+});
+
 EM_BOOL onPadConnected(int, const EmscriptenGamepadEvent*, void*) {
     padsAround = true;
+    nameThePad();
     return false;
+}
+
+EM_BOOL onPadDisconnected(int, const EmscriptenGamepadEvent*, void*) {
+    nameThePad();  // the next read finds what is left, or stops reading
+    return false;
+}
+
+// Listening for pads starts the browser's gamepad service, which took Chromium here from 6 to
+// 40 ms: it waits until the first frame is out.
+void listenForPads(void*) {
+    emscripten_set_gamepadconnected_callback(nullptr, false, onPadConnected);
+    emscripten_set_gamepaddisconnected_callback(nullptr, false, onPadDisconnected);
+    heldOnAnyPad();  // a pad the browser already shows the page, connected before it opened
+    nameThePad();
 }
 
 // The held moves repeat on the page's own timer clock, as its held buttons do.
@@ -73,13 +102,12 @@ int timerMs() { return static_cast<int>(emscripten_get_now()); }
 
 }  // namespace
 
-void listenToPads() {
-    emscripten_set_gamepadconnected_callback(nullptr, false, onPadConnected);
-    // A pad the browser already shows to the page, connected before it opened.
-    heldOnAnyPad();
-}
-
 void readPads() {
+    if (!listening) {
+        listening = true;
+        emscripten_set_timeout(listenForPads, 0, nullptr);  // after this, the first, frame
+        return;
+    }
     if (!padsAround) return;
     controls.read(heldOnAnyPad(), timerMs(), game, takeControl);
 }

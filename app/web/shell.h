@@ -6,10 +6,8 @@
 // the desktop's key callbacks; a page that is hidden pauses the game.
 void listenToKeys();
 
-// Reads the page's gamepads (app/pad_controls.h) from now on, whenever one is connected.
-void listenToPads();
-
-// At each animation frame: the controls the connected pads give, each taken as it acts.
+// At each animation frame: the controls the connected pads give (app/pad_controls.h), each
+// taken as it acts. The first call starts listening for pads, once the first frame is out.
 void readPads();
 
 // After a game over the r button reads "New game", as r then starts one; "Resume" otherwise.
