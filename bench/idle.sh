@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the desktop game costs while nothing moves or little does: CPU seconds per second of the
 # game and the X server together, and frames shown per second, in play (no key), paused and
-# after a game over, and the time from a key to its picture; beside the loop that draws in
+# after a game over, and the time from a key to its picture, with no gamepad and with one
+# connected and untouched (a virtual one, tests/support/virtual_pad.cpp); beside the loop that draws in
 # every pass of GLUT's loop (literal_loop) and a window that draws only when exposed
 # (floor_exposed). With a Windows build, the .exe under Wine too, its process, wineserver and
 # the X server together.
@@ -26,15 +27,16 @@ export DISPLAY=":$number"
 for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 cd "$work"  # the games read and may write score.dat here
 
-probe() {  # name, states, program...
+probe() {  # name, states, program...   (env PAD_LIBRARY: preloaded too, a pad for the game)
   local name=$1 states=$2; shift 2
   rm -f "$work/frames" score.dat
-  TUMBRIX_FRAME_COUNT="$work/frames" LD_PRELOAD="$build/libcount_frames.so" \
+  TUMBRIX_FRAME_COUNT="$work/frames" LD_PRELOAD="$build/libcount_frames.so${PAD_LIBRARY:+ $PAD_LIBRARY}" \
     "$build/bench/idle_probe" --xserver "$xvfb" --seconds "$seconds" --presses "$presses" \
     --states "$states" "$@" | sed "s/^/program=$name /" | tee -a "$work/figures.txt"
 }
 
 probe game play,paused,keys,over "$build/tumbrix"
+PAD_LIBRARY="$build/libvirtual_pad.so" probe game_pad play,paused,keys,over "$build/tumbrix"
 probe literal_loop play,paused,keys,over "$build/bench/literal_loop"
 probe floor_exposed play --title floor_exposed "$build/bench/floor_exposed"
 
@@ -58,7 +60,7 @@ atMost() { awk -v v="$1" -v limit="$2" 'BEGIN {print (v <= limit) ? "PASS" : "FA
 echo
 printf '%-14s %-7s %16s %12s\n' program state "CPU s per s" "frames/s"
 echo "(windows: the .exe under Wine, with wineserver; every line counts the X server too)"
-for name in game literal_loop floor_exposed windows; do
+for name in game game_pad literal_loop floor_exposed windows; do
   for state in play paused over; do
     cpu=$(figure "$name" "$state" cpu)
     [ -n "$cpu" ] && printf '%-14s %-7s %16s %12s\n' "$name" "$state" "$cpu" "$(figure "$name" "$state" frames_per_s)"
@@ -77,6 +79,12 @@ for state in play paused over; do
   [ "$state" = play ] && limit=0.03
   echo "$(atMost "$share" "$limit")  CPU $state, game / literal_loop: $share (at most $limit)"
 done
+for state in paused over; do
+  share=$(ratio "$(figure game_pad "$state" cpu)" "$(figure literal_loop "$state" cpu)")
+  echo "$(atMost "$share" 0.01)  CPU $state with a pad, game_pad / literal_loop: $share (at most 0.01)"
+done
+added=$(awk -v a="$(figure game_pad play cpu)" -v b="$(figure game play cpu)" 'BEGIN {printf "%.4f", a - b}')
+echo "$(atMost "$added" 0.002)  CPU in play that a pad adds: $added s per s (at most 0.002)"
 echo "$(atMost "$(figure game play frames_per_s)" 5)  frames per second in play at the first level: $(figure game play frames_per_s) (at most 5)"
 for state in paused over; do
   echo "$(atMost "$(figure game "$state" frames_per_s)" 0.5)  frames per second $state: $(figure game "$state" frames_per_s) (at most one every two seconds)"

@@ -13,7 +13,7 @@ import { readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
-import { env, kStartMs, launchBrowser, scratchDir, watchWebGL } from "../tests/web/harness.mjs";
+import { env, kStartMs, launchBrowser, scratchDir, standInGamepads, watchWebGL } from "../tests/web/harness.mjs";
 import { serveBuild } from "../tests/web/server.mjs";
 
 // First frames spread widely on a shared machine (the GPU process makes each context in its
@@ -76,13 +76,15 @@ async function asPhone(page) {
 }
 
 // A page in a fresh browser context, watched (WebGL calls, the first frame that drew), on a
-// phone's stand-in when `phone` is set.
-async function open(browser, file, phone = false) {
+// phone's stand-in when `phone` is set, with a stand-in gamepad connected and left untouched
+// when `pad` is.
+async function open(browser, file, phone = false, pad = false) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   if (phone) await asPhone(page);
   await page.evaluateOnNewDocument(pinStart, kStartMs);
   await page.evaluateOnNewDocument(watchWebGL);
+  if (pad) await page.evaluateOnNewDocument(standInGamepads, [{ mapping: "standard", id: "Bench pad" }]);
   await page.goto(`file://${file}`, { waitUntil: "load" });
   await page.waitForFunction(() => window.webgl.firstDrawMs !== undefined);
   return { page, context };
@@ -116,8 +118,8 @@ async function firstFrames(browser, pages, phone = false) {
 // `keys`, and its clears and draws per second meanwhile.
 // Also the page's main thread: the seconds its tasks took per second (the DevTools protocol's
 // TaskDuration, which the slowed CPU stretches).
-async function browserCost(browser, file, keys = [], phone = false) {
-  const { page, context } = await open(browser, file, phone);
+async function browserCost(browser, file, keys = [], phone = false, pad = false) {
+  const { page, context } = await open(browser, file, phone, pad);
   for (const key of keys) await page.keyboard.press(key);
   await sleep(1000);
   const pid = browser.process().pid;
@@ -211,6 +213,8 @@ try {
   const over = await browserCost(browser, env.page, Array(30).fill("ArrowDown"));
   const link = execFileSync(env.binary, ["--replay", kWatched, "--link"]).toString().trim();
   const watching = await browserCost(browser, `${env.page}#${link}`);
+  const padPlay = await browserCost(browser, env.page, [], false, true);
+  const padPaused = await browserCost(browser, env.page, ["KeyP"], false, true);
   const draws = (cost) => `${cost.drawsPerSecond.toFixed(1)} clears+draws/s`;
   rows.push({ figure: "play", what: "CPU s per s of play", game: play.cost, blank: blankPlay.cost,
     detail: `game ${draws(play)}, blank ${draws(blankPlay)}` });
@@ -220,6 +224,10 @@ try {
     detail: `game ${draws(over)}` });
   rows.push({ figure: "watching", what: "CPU s per s, watching a recorded game", game: watching.cost,
     blank: blankPlay.cost, detail: `game ${draws(watching)}` });
+  rows.push({ figure: "play", what: "CPU s per s of play, a gamepad connected", game: padPlay.cost,
+    blank: blankPlay.cost, detail: `game ${draws(padPlay)}` });
+  rows.push({ figure: "paused", what: "CPU s per s, paused, a gamepad connected", game: padPaused.cost,
+    blank: blankPlay.cost, detail: `game ${draws(padPaused)}` });
   const late = await lateServerFirstFrames(browser);
   lateRow = { ms: median(late), detail: late.map((t) => t.toFixed(0)).join(" ") };
   const [phoneGame, phoneBlank] = await firstFrames(browser, [env.page, blankPage], true);

@@ -7,16 +7,6 @@
 
 #include "game/file_replace.h"
 
-const BestScoreStore scoreFileStore = {
-    [] { return readBestScore(kScoreFileName); },
-    [](int best, std::string& error) { return writeBestScore(kScoreFileName, best, error); },
-    kScoreFileName,
-    [](const std::string& recording, std::string& error) {
-        return replaceFileWhole(kBestGameFileName, recording, error);
-    },
-    kBestGameFileName,
-};
-
 namespace {
 
 bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

@@ -27,7 +27,9 @@ struct BestScoreStore {
     bool (*saveGame)(const std::string& recording, std::string& error);
     const char* gameName;
 };
-extern const BestScoreStore scoreFileStore;
+// This platform's own: score.dat on the desktop (game/score_file_store.cpp), the page's storage in
+// the browser (app/web/storage.cpp); the build picks the file that defines it.
+extern const BestScoreStore platformBestScoreStore;
 
 // Room for the longest text and its terminator: "Highest: -2147483648" is 20 characters.
 constexpr int kStatusTextSize = 21;
@@ -56,7 +58,7 @@ struct GameState {
     char linesText[kStatusTextSize] = {};
     char messageText[kMessageTextSize] = {};
     ElapsedTimeSource elapsedTime = noElapsedTime;
-    const BestScoreStore* bestScoreStore = &scoreFileStore;
+    const BestScoreStore* bestScoreStore = &platformBestScoreStore;
     int storedBest = 0;       // what the store holds: the loaded best, then each one saved since
 };
 

@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need, when any is missing;
-# a platform's build script names its own packages as arguments.
+# Installs the Debian packages that are missing for what the caller is about to do:
+#
+#   scripts/deps.sh                 building and playing the desktop game (scripts/play)
+#   scripts/deps.sh --tests         that, and everything the test suites and benchmarks use
+#   scripts/deps.sh [--tests] PKG…  and the packages a platform's build script names
 set -euo pipefail
 
-packages=(build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
-  libxtst-dev libgtest-dev libbenchmark-dev xvfb xauth x11-xserver-utils xdotool imagemagick faketime
-  desktop-file-utils appstream libglib2.0-bin groff man-db dpkg-dev binutils valgrind
-  librsvg2-bin lintian python3 xfonts-75dpi pcf2bdf emscripten chromium fonts-dejavu-core
-  fonts-liberation clang libclang-rt-14-dev zlib1g-dev "$@")
-# npm drives the browser in the web tests; a node that brings its own npm needs no other.
-command -v npm >/dev/null || packages+=(npm)
+# The game: a compiler, CMake, GLUT, GL and GLU, X11, SDL2 for the pads, and Mesa's drivers
+# to draw with.
+packages=(build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libsdl2-dev)
+if [ "${1:-}" = --tests ]; then
+  shift
+  # The suites: a virtual display and X tools, GoogleTest and Google Benchmark, the pinned
+  # clock, the package checks, the page's build and browser, Valgrind for the benchmarks, clang
+  # for the readers' fuzz target, zlib for the link tests' inflater.
+  packages+=(libxtst-dev libgtest-dev libbenchmark-dev xvfb xauth x11-xserver-utils xdotool
+    imagemagick faketime desktop-file-utils appstream libglib2.0-bin groff man-db dpkg-dev
+    binutils valgrind librsvg2-bin lintian python3 xfonts-75dpi pcf2bdf emscripten chromium
+    fonts-dejavu-core fonts-liberation clang libclang-rt-14-dev zlib1g-dev)
+  # npm drives the browser in the web tests; a node that brings its own npm needs no other.
+  command -v npm >/dev/null || packages+=(npm)
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 // Ending the Linux game without losing a best score that is on screen but not yet in its store,
-// and the loop that sleeps until X, the gravity timer or a termination signal wakes it.
+// and the loop that sleeps until X, the gravity timer, the pads' next read or a termination
+// signal wakes it.
 #include "app/ending.h"
 
 #include <GL/freeglut.h>
@@ -9,12 +10,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
 
 #include "app/frame.h"
+#include "app/pads.h"
 #include "app/run_end.h"
 
 namespace {
@@ -52,13 +55,20 @@ void endOnSignal() {
     std::raise(signal);
 }
 
-// Sleeps until the display has something for GLUT, the next deadline is due or a signal came.
-// Events Xlib has already read from the connection count as something: they would not wake a
-// wait on it.
+// The sooner of two waits in milliseconds, where -1 is no end.
+int sooner(int ms, int otherMs) {
+    if (ms < 0) return otherMs;
+    if (otherMs < 0) return ms;
+    return std::min(ms, otherMs);
+}
+
+// Sleeps until the display has something for GLUT, the next deadline or the pads' next read is
+// due or a signal came. Events Xlib has already read from the connection count as something:
+// they would not wake a wait on it.
 void sleepUntilWoken(Display* display) {
     if (XPending(display) > 0) return;
     pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    poll(watched, 2, msUntilDeadline());  // -1, no timer: until something comes
+    poll(watched, 2, sooner(msUntilDeadline(), msUntilPadsRead()));  // -1: until something comes
     char drained[16];
     while (read(wakePipe[0], drained, sizeof drained) > 0) {
     }
@@ -82,11 +92,13 @@ void watchForTheEnd() {
 }
 
 // GLUT's own loop would sleep through a signal: its wait watches the display alone. This one
-// does what it does (events, timers, repaints, then the idle frame) and watches the signals too.
+// does what it does (events, timers, repaints, then the idle frame) and watches the signals
+// and reads the pads too.
 void runGame() {
     Display* display = glXGetCurrentDisplay();
     for (;;) {
         glutMainLoopEvent();
+        readPads();
         endOnSignal();
         if (frameWanted()) {
             idle();

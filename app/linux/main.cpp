@@ -1,5 +1,5 @@
 // The Linux entry point: a display to open, the window at the screen's scale, the ways it ends,
-// the loop.
+// the pads, the loop.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "app/ending.h"
 #include "app/linux/screen_scale.h"
 #include "app/options.h"
+#include "app/pads.h"
 #include "app/run_end.h"
 #include "app/watch.h"
 
@@ -70,5 +71,6 @@ int main(int argc, char** argv) {
     }
     if (options.recordPath != nullptr) recordRunTo(options.recordPath);
     watchForTheEnd();
+    if (options.mode == Options::Mode::Play) openPads();  // a watched game takes no controls
     runGame();
 }

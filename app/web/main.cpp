@@ -1,5 +1,5 @@
-// The browser's entry point: the canvas as the game's window, its keys, its best-score store,
-// and one frame per animation frame of the page, played or watched.
+// The browser's entry point: the canvas as the game's window, its keys and pads, its best-score
+// store, and one frame per animation frame of the page, played or watched.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -55,6 +55,7 @@ EM_JS(void, frameDone, (), {
 // Every animation frame runs the rules (the game's or the watched game's) and gathers the
 // picture; only a changed one is drawn.
 EM_BOOL animationFrame(double, void*) {
+    readPads();
     runPageFrame();
     frameDone();
     return EM_TRUE;

@@ -1,5 +1,5 @@
-// The browser's shell around the game: its keys and buttons, where its best score is kept, and
-// the recorded games it watches.
+// The browser's shell around the game: its keys, buttons and gamepads, where its best score is
+// kept, and the recorded games it watches.
 #pragma once
 
 #include "game/controls.h"
@@ -7,6 +7,10 @@
 // Routes the page's key presses, and its buttons' and gestures' pressKey, to the same calls as
 // the desktop's key callbacks; a page that is hidden pauses the game.
 void listenToKeys();
+
+// At each animation frame: the controls the connected pads give (app/pad_controls.h), each
+// taken as it acts. The first call starts listening for pads, once the first frame is out.
+void readPads();
 
 // After a game over the r button reads "New game", as r then starts one; "Resume" otherwise.
 // Called after every frame, it touches the page only when that changes.

@@ -81,14 +81,14 @@ bool saveStoredGame(const std::string& recording, std::string& error) {
     return stored("best-game.tumbrix", recording.c_str(), error);
 }
 
-const BestScoreStore browserStore = {loadStoredBest, saveStoredBest, "the browser's storage", saveStoredGame,
-                                     "the browser's storage"};
-
 }  // namespace
+
+const BestScoreStore platformBestScoreStore = {loadStoredBest, saveStoredBest, "the browser's storage",
+                                               saveStoredGame, "the browser's storage"};
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixKeepBestScore() { keepBestScore(game); }
 
 void useBrowserBestScoreStore() {
-    game.bestScoreStore = &browserStore;
+    game.bestScoreStore = &platformBestScoreStore;
     keepBestScoreOnLeaving();
 }

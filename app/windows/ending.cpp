@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "app/pads.h"
 #include "app/run_end.h"
 #include "app/windows/subclass.h"
 
@@ -16,6 +17,13 @@ namespace {
 WNDPROC freeglutWindowProcedure = nullptr;
 
 void onClose() { keepTheRun(); }  // freeglut then ends the process with status 0
+
+// GLUT's loop sleeps until the next message or timer: a timer wakes it for each read of the pads.
+void readPadsWhenDue(int) {
+    readPads();
+    const int ms = msUntilPadsRead();
+    if (ms >= 0) glutTimerFunc(static_cast<unsigned>(ms), readPadsWhenDue, 0);
+}
 
 // Windows asks every top-level window before a sign-out or shut-down, and ends the process
 // after the session's end with no other message: both are the last chance to save.
@@ -38,8 +46,9 @@ void watchForTheEnd() {
 }
 
 // A program of the Windows GUI subsystem gets no termination signals: every way it ends comes
-// to its window as a message, and a message wakes GLUT's own loop.
+// to its window as a message, and a message wakes GLUT's own loop. The pads are read on a timer.
 void runGame() {
+    readPadsWhenDue(0);
     glutMainLoop();
     std::exit(0);  // freeglut ends the process itself when the window closes
 }

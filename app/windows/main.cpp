@@ -1,5 +1,5 @@
 // The Windows entry point: the options, then the game's window at the monitor's scale (playing
-// or watching a recording), the ways it ends, GLUT's loop. Linked for the GUI subsystem, so no
+// or watching a recording), the ways it ends, the pads, GLUT's loop. Linked for the GUI subsystem, so no
 // console window opens beside the game; the lines it prints go to the console it was started
 // from.
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "app/callbacks.h"
 #include "app/ending.h"
 #include "app/options.h"
+#include "app/pads.h"
 #include "app/run_end.h"
 #include "app/watch.h"
 #include "app/windows/console.h"
@@ -42,5 +43,6 @@ int main(int argc, char** argv) {
     if (options.recordPath != nullptr) recordRunTo(options.recordPath);
     watchForTheEnd();
     followDpiChanges();
+    if (options.mode == Options::Mode::Play) openPads();  // a watched game takes no controls
     runGame();
 }

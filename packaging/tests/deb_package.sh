@@ -23,7 +23,7 @@ field() { sed -n "s/^ $1: //p" "$scratch/info"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 # dpkg-shlibdeps fills Depends from the libraries the binary links, with minimum versions.
 depends="$(field Depends)"
-for lib in 'libc6 (>= ' 'libglut' 'libstdc++6'; do
+for lib in 'libc6 (>= ' 'libglut' 'libsdl2-2.0-0' 'libstdc++6'; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: '$depends'"
 done
 # A short summary, then a long description of at least one more line.

@@ -8,7 +8,7 @@ fail() {
 need_tools() {
   local tool
   for tool in "$@"; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh --tests installs it)"
   done
 }
 

@@ -7,7 +7,7 @@ find_file(TUMBRIX_HELVETICA_12 helvR12.pcf.gz PATHS /usr/share/fonts/X11/75dpi
 find_program(TUMBRIX_PCF2BDF pcf2bdf NO_CMAKE_FIND_ROOT_PATH DOC "pcf2bdf (Debian package pcf2bdf)")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 if(NOT TUMBRIX_HELVETICA_12 OR NOT TUMBRIX_PCF2BDF)
-  message(FATAL_ERROR "the browser's glyphs need xfonts-75dpi and pcf2bdf (scripts/deps.sh)")
+  message(FATAL_ERROR "the browser's glyphs need xfonts-75dpi and pcf2bdf (scripts/web installs them)")
 endif()
 
 set(glyph_dir ${CMAKE_BINARY_DIR}/generated/render/web)

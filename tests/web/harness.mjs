@@ -93,6 +93,41 @@ export function steerableClock() {
   window.moveClock = (ms) => { aheadMs += ms; };
 }
 
+// Runs in the page before its own scripts: navigator.getGamepads shows the pads of
+// window.testPads, which connects them (with a gamepadconnected event), presses their buttons,
+// moves their axes and takes them away (with gamepaddisconnected), as a browser shows them.
+// `early` pads are there before the page opens, as the browser shows a pad it already knows.
+export function standInGamepads(early) {
+  const pads = [];
+  const announce = (type, pad) => {
+    const event = new Event(type);
+    Object.defineProperty(event, "gamepad", { value: pad });
+    window.dispatchEvent(event);
+  };
+  const add = (mapping, id) => {
+    const pad = { id, index: pads.length, mapping, connected: true, timestamp: 0, axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    pads.push(pad);
+    return pad;
+  };
+  Object.defineProperty(Navigator.prototype, "getGamepads", { configurable: true, value: () => pads.slice() });
+  window.testPads = {
+    connect(mapping, id) { announce("gamepadconnected", add(mapping, id)); return pads.length - 1; },
+    disconnect(index) {
+      const pad = pads[index];
+      pads[index] = null;  // a browser keeps the other pads' places
+      pad.connected = false;
+      announce("gamepaddisconnected", pad);
+    },
+    set(index, { button, axis, value }) {
+      const pad = pads[index];
+      if (axis !== undefined) pad.axes[axis] = value;
+      else Object.assign(pad.buttons[button], { pressed: value !== 0, touched: value !== 0, value });
+    },
+  };
+  for (const { mapping, id } of early) add(mapping, id);
+}
+
 // One key of a script, in both worlds' names: the e2e names on the desktop (xdotool) and the
 // browser's key names.
 const kKeys = {
@@ -132,7 +167,7 @@ export const kFontSets = [
 // a test in that set is skipped with this reason rather than failed for what the machine lacks.
 export function fontsMissing(fonts) {
   const missing = (fonts.folders ?? []).filter((folder) => !existsSync(folder));
-  return missing.length > 0 && `not installed: ${missing.join(", ")} (scripts/deps.sh installs it)`;
+  return missing.length > 0 && `not installed: ${missing.join(", ")} (scripts/deps.sh --tests installs it)`;
 }
 
 // A fontconfig file that shows only `folders`, with the system's rules (which family stands

@@ -1,0 +1,150 @@
+// The desktop game's gamepads through SDL's game controller API, which maps hundreds of pads to
+// one standard layout; only the buttons and stick of the game's mapping matter here.
+#include "app/pads.h"
+
+#define SDL_MAIN_HANDLED  // the game has its own entry point
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/pad_controls.h"
+#include "game/controls.h"
+#include "game/state.h"
+
+namespace {
+
+// SDL's names for the pad inputs the game answers.
+struct ButtonInput {
+    SDL_GameControllerButton button;
+    PadInput input;
+};
+constexpr ButtonInput kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadInput::DpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadInput::DpadRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadInput::DpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadInput::DpadDown},
+    {SDL_CONTROLLER_BUTTON_A, PadInput::South},
+    {SDL_CONTROLLER_BUTTON_B, PadInput::East},
+    {SDL_CONTROLLER_BUTTON_START, PadInput::Start},
+};
+
+// How often the pads are read. In play a press acts within 50 ms, three frames of a 60 Hz
+// screen; halted, only Start matters and a tenth of a second is soon enough. Without a pad SDL
+// looks for one plugged in twice a second. Each read wakes the game: these keep it asleep
+// nearly all the time (bench/README.md).
+constexpr int kPlayPadReadMs = 50;
+constexpr int kHaltedPadReadMs = 100;
+constexpr int kNoPadReadMs = 500;
+
+// What one connected pad holds, kept from its events: a press and its release that come between
+// two reads still act.
+struct Pad {
+    SDL_GameController* controller;
+    SDL_JoystickID id;
+    PadInputs held;
+};
+
+bool started = false;
+std::vector<Pad> pads;
+PadControls controls;
+int nextReadMs = 0;
+
+Pad* find(SDL_JoystickID id) {
+    for (Pad& pad : pads) {
+        if (pad.id == id) return &pad;
+    }
+    return nullptr;
+}
+
+void takeUp(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (find(id) != nullptr) {
+        SDL_GameControllerClose(controller);  // opened twice: SDL counts it, one close is enough
+        return;
+    }
+    pads.push_back({controller, id, 0});
+}
+
+// A pad that goes lets go of whatever it held: a held move stops repeating.
+void letGo(SDL_JoystickID id) {
+    const auto gone = std::find_if(pads.begin(), pads.end(), [&](const Pad& pad) { return pad.id == id; });
+    if (gone == pads.end()) return;
+    SDL_GameControllerClose(gone->controller);
+    pads.erase(gone);
+}
+
+void setButton(SDL_JoystickID id, int button, bool down) {
+    Pad* pad = find(id);
+    if (pad == nullptr) return;
+    for (const ButtonInput& b : kButtons) {
+        if (b.button != button) continue;
+        pad->held = down ? pad->held | padBit(b.input) : pad->held & ~padBit(b.input);
+    }
+}
+
+void setStick(SDL_JoystickID id, int axis, int value) {
+    Pad* pad = find(id);
+    if (pad == nullptr || axis != SDL_CONTROLLER_AXIS_LEFTX) return;
+    const PadInputs stick = padBit(PadInput::StickLeft) | padBit(PadInput::StickRight);
+    pad->held = (pad->held & ~stick) | stickInputs(value / 32767.0);
+}
+
+void takeAndShow(Control control) {
+    takeControl(control);
+    wantFrame();  // the picture after the control shows at once
+}
+
+// Every change any pad brings acts, in the order it came.
+void follow(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED: takeUp(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: letGo(event.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            setButton(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION: setStick(event.caxis.which, event.caxis.axis, event.caxis.value); break;
+        default: return;
+    }
+}
+
+PadInputs heldOnAnyPad() {
+    PadInputs held = 0;
+    for (const Pad& pad : pads) held |= pad.held;
+    return held;
+}
+
+}  // namespace
+
+void openPads() {
+    SDL_SetMainReady();
+    // The game's own signal handlers keep the best score; SDL's would turn a signal into an event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    started = SDL_Init(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void readPads() {
+    if (!started) return;
+    const int nowMs = game.elapsedTime();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        follow(event);
+        controls.read(heldOnAnyPad(), nowMs, game, takeAndShow);
+    }
+    controls.read(heldOnAnyPad(), nowMs, game, takeAndShow);  // the repeats that are due
+    const int everyMs = pads.empty() ? kNoPadReadMs : game.halted != 0 ? kHaltedPadReadMs : kPlayPadReadMs;
+    nextReadMs = nowMs + everyMs;
+}
+
+int msUntilPadsRead() {
+    if (!started) return -1;
+    const int nowMs = game.elapsedTime();
+    int ms = std::max(0, nextReadMs - nowMs);
+    const int repeatMs = controls.msUntilRepeat(nowMs);
+    if (repeatMs >= 0) ms = std::min(ms, repeatMs);
+    return ms;
+}
