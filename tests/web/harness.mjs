@@ -1,7 +1,7 @@
 // The two games side by side for the web tests: the page in headless Chromium and the desktop
 // binary on the test X display, both at the same pinned start second and typed the same keys.
 import { execFile, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -15,6 +15,7 @@ export const env = {
   binary: process.env.TUMBRIX_BINARY,
   faketime: process.env.FAKETIME_LIBRARY,
   xopenRetry: process.env.XOPEN_RETRY_LIBRARY,
+  countFrames: process.env.COUNT_FRAMES_LIBRARY,
   artifacts: process.env.WEB_ARTIFACT_DIR ?? tmpdir(),
 };
 
@@ -225,13 +226,31 @@ export async function frames(page) {
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
+// Types the keys of `script`, each followed by the frames that take it, as a player's keys are:
+// the game takes keys between its frames, and two keys in one frame's time (a dropped piece and
+// the next one's drop, before the full rows go) play a different game.
 export async function typeInPage(page, script) {
   for (const name of keysOf(script)) {
     const keys = kKeys[name].browser;
     for (const key of keys) await page.keyboard.down(key);
     for (const key of [...keys].reverse()) await page.keyboard.up(key);
+    await frames(page);
   }
   await frames(page);
+}
+
+// Does `act` (which opens the page's file picker) and picks `file` in the picker. Its own
+// DevTools session intercepts the picker before `act` runs; waiting for a chooser while acting
+// missed one picker in five on a busy machine.
+export async function pickFile(page, file, act) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("Page.enable");
+  await cdp.send("Page.setInterceptFileChooserDialog", { enabled: true });
+  const opened = new Promise((done) => cdp.once("Page.fileChooserOpened", done));
+  await act();
+  const { backendNodeId } = await opened;
+  await cdp.send("DOM.setFileInputFiles", { files: [file], backendNodeId });
+  await cdp.detach();
 }
 
 // The family of the font the browser draws the text of the first element matching `selector` in.
@@ -286,33 +305,61 @@ export function scratchDir(prefix, parent = tmpdir()) {
 
 // The desktop game at the pinned second in its own directory, given `args` (a recording to
 // watch, one to make), and the X tools that type and look, each riding out a display that turns
-// a new client away. A recording is watched on the real clock, at its own pace.
+// a new client away. A recording is watched on the real clock, at its own pace. The game counts
+// the frames it shows, so that a test types its next key only after the frame that took the last.
 export class NativeGame {
   static async start(dir, args = []) {
     const game = new NativeGame(dir);
     const watches = args.includes("--replay");
+    const counted = { TUMBRIX_FRAME_COUNT: game.frameCountFile };
     game.process = spawn(env.binary, args, {
       cwd: dir,
-      env: watches ? process.env
-        : { ...process.env, LD_PRELOAD: env.faketime, FAKETIME: "@2026-01-01 00:00:00 x0.01" },
+      env: watches ? { ...process.env, ...counted, LD_PRELOAD: env.countFrames }
+        : { ...process.env, ...counted, LD_PRELOAD: `${env.faketime} ${env.countFrames}`,
+          FAKETIME: "@2026-01-01 00:00:00 x0.01" },
       stdio: ["ignore", "ignore", "pipe"],
     });
     game.stderr = "";
     game.process.stderr.on("data", (chunk) => { game.stderr += chunk; });
     const found = await game.x("xdotool", ["search", "--sync", "--name", "^Tumbrix$"], 30000);
     game.window = found.stdout.trim().split("\n")[0];
+    await game.waitForFrameAfter(0);
     return game;
   }
 
-  constructor(dir) { this.dir = dir; }
+  constructor(dir) {
+    this.dir = dir;
+    this.frameCountFile = join(dir, "frames.count");
+  }
+
+  // The frames the game has shown so far (its first count in the file the preloaded counter
+  // maps); 0 before it has made the file.
+  framesShown() {
+    if (!existsSync(this.frameCountFile)) return 0;
+    const count = readFileSync(this.frameCountFile);
+    return count.length >= 8 ? Number(count.readBigInt64LE(0)) : 0;
+  }
+
+  async waitForFrameAfter(framesBefore, limitMs = 30000) {
+    const until = Date.now() + limitMs;
+    while (this.framesShown() <= framesBefore) {
+      if (Date.now() > until) throw new Error(`the desktop game showed no frame in ${limitMs} ms after a key`);
+      await new Promise((done) => setTimeout(done, 10));
+    }
+  }
 
   x(tool, args, timeout = 15000) {
     return run(tool, args, { timeout, env: { ...process.env, LD_PRELOAD: env.xopenRetry } });
   }
 
+  // Types the keys of `script` one at a time, each after the frame that took the one before it
+  // (the game draws a frame after every key, even one that changes nothing).
   async type(script) {
-    const keys = keysOf(script).map((name) => kKeys[name].x);
-    if (keys.length > 0) await this.x("xdotool", ["key", "--window", this.window, "--delay", "20", ...keys]);
+    for (const name of keysOf(script)) {
+      const before = this.framesShown();
+      await this.x("xdotool", ["key", "--window", this.window, kKeys[name].x]);
+      await this.waitForFrameAfter(before);
+    }
   }
 
   async shot(file) {

@@ -8,8 +8,8 @@ import { basename, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import {
-  NativeGame, canvasShot, env, frames, launchBrowser, openGame, pixelDifference, scratchDir, steerableClock,
-  typeInPage,
+  NativeGame, canvasShot, env, frames, launchBrowser, openGame, pickFile, pixelDifference, scratchDir,
+  steerableClock, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
 import { serveBuild } from "./server.mjs";
@@ -109,6 +109,25 @@ describe("the corpus in the page", () => {
   }
 });
 
+describe("a recording opened from the menu", () => {
+  test("the keyboard reaches Open a recording, and the picked file plays to its last picture", async () => {
+    const file = kCorpusGames[0];
+    const { page, context } = await openWatching();
+    // Tab from the top of the page, as a player without a mouse goes.
+    let focused = "";
+    for (let tabs = 0; tabs < 20 && focused !== "open-a-recording"; ++tabs) {
+      await page.keyboard.press("Tab");
+      focused = await page.evaluate(() => document.activeElement?.id ?? "");
+    }
+    assert.equal(focused, "open-a-recording", "Tab never reaches Open a recording");
+    await pickFile(page, file, () => page.keyboard.press("Enter"));
+    await page.waitForFunction(() => document.documentElement.classList.contains("watching"));
+    await toTheEnd(page);
+    await assertPicture(page, file.replace(/\.tumbrix$/, ".png"), "opened by the keyboard");
+    await context.close();
+  });
+});
+
 describe("a watched game and a lost WebGL context", () => {
   test("the picture comes back, though no event of the game came meanwhile", async () => {
     const file = kCorpusGames[0];
@@ -139,7 +158,13 @@ async function recordOnDesktop(keys) {
   const game = await NativeGame.start(dir, ["--record", "game.tumbrix"]);
   try {
     await game.type(keys);
-    assert.equal(await game.waitForPicture(picture, join(dir, "native.png")), 0, "the desktop game shows another picture");
+    const difference = await game.waitForPicture(picture, join(dir, "native.png"));
+    if (difference !== 0) {
+      const stem = join(env.artifacts, "replay-recorded-on-the-desktop");
+      copyFileSync(picture, `${stem}.web.png`);
+      copyFileSync(join(dir, "native.png"), `${stem}.native.png`);
+      assert.fail(`the desktop game shows another picture: ${difference} pixels differ; pictures kept in ${stem}.*.png`);
+    }
     await game.terminate();
   } finally {
     await game.stop();
@@ -353,7 +378,7 @@ describe("the menu on a phone", () => {
         await page.setViewport({ ...phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
         await openWatching({ context, page, fragment, storage: { "best-game.tumbrix": kGood } });
         const shown = await page.evaluate(() => ({
-          links: [...document.querySelectorAll("nav a, nav label")].filter((a) => a.checkVisibility())
+          links: [...document.querySelectorAll("nav a")].filter((a) => a.checkVisibility())
             .map((a) => ({ name: a.textContent, ...a.getBoundingClientRect().toJSON() })),
           game: document.getElementById("canvas").getBoundingClientRect().width * devicePixelRatio,
           scrolls: document.documentElement.scrollHeight > innerHeight || document.documentElement.scrollWidth > innerWidth,
