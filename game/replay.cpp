@@ -1,7 +1,6 @@
 // A recording played back: the game set to its start, then its events fed through the rules.
 #include "game/replay.h"
 
-
 #include "game/controls.h"
 #include "game/piece.h"
 #include "game/rows.h"

@@ -2,11 +2,12 @@
 // the picture its key gives, on a standard-mapped pad and on one the browser cannot map; a held
 // move repeats; a pad that goes during a hold stops it; the help names the pad.
 import assert from "node:assert/strict";
-import { copyFileSync, existsSync, rmSync } from "node:fs";
+import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  canvasShot, env, frames, launchBrowser, openGame, pixelDifference, scratchDir, standInGamepads, typeInPage,
+  assertNoDifference, canvasShot, env, frames, launchBrowser, openGame, pixelDifference, scratchDir, standInGamepads,
+  typeInPage,
 } from "./harness.mjs";
 
 let browser;
@@ -78,13 +79,7 @@ async function assertSamePictures(padPage, keyPage, label) {
   const dir = scratchDir("pad-", work);
   const pad = await canvasShot(padPage, join(dir, "pad.png"));
   const keys = await canvasShot(keyPage, join(dir, "keys.png"));
-  const difference = await pixelDifference(pad, keys);
-  if (difference !== 0) {
-    const stem = join(env.artifacts, `gamepad-${label}`.replaceAll(/\W+/g, "-"));
-    copyFileSync(pad, `${stem}.pad.png`);
-    copyFileSync(keys, `${stem}.keys.png`);
-    assert.fail(`${label}: ${difference} pixels differ; pictures kept in ${stem}.*.png`);
-  }
+  assertNoDifference(await pixelDifference(pad, keys), { pad, keys }, `gamepad ${label}`);
 }
 
 describe("each pad control gives the picture its key gives", () => {

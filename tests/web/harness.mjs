@@ -1,7 +1,8 @@
 // The two games side by side for the web tests: the page in headless Chromium and the desktop
 // binary on the test X display, both at the same pinned start second and typed the same keys.
+import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -296,6 +297,15 @@ export async function pixelDifference(a, b) {
     if (error.code === 1 && Number.isFinite(count)) return count;
     throw error;
   }
+}
+
+// Fails with `what` unless `difference` (from pixelDifference) is 0, and then keeps the pictures
+// `files` ({ side: file }) in the artifacts folder as WHAT.SIDE.png, for a look at the failure.
+export function assertNoDifference(difference, files, what) {
+  if (difference === 0) return;
+  const stem = join(env.artifacts, what.replaceAll(/\W+/g, "-"));
+  for (const [side, file] of Object.entries(files)) copyFileSync(file, `${stem}.${side}.png`);
+  assert.fail(`${what}: ${difference} pixels differ; pictures kept in ${stem}.*.png`);
 }
 
 // A fresh directory: under `parent` when given, else under the system's temporary one.

@@ -1,13 +1,13 @@
 // The page in a real browser against the desktop game: the same key scripts give the same
 // pictures, pixel for pixel; keys outside the game's set do nothing; the best score is kept.
 import assert from "node:assert/strict";
-import { copyFileSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import {
-  NativeGame, canvasShot, countGameFrames, env, fontOf, fontsMissing, frames, gameBoxInDevicePixels, kFontSets,
+  NativeGame, assertNoDifference, canvasShot, countGameFrames, env, fontOf, fontsMissing, frames, gameBoxInDevicePixels, kFontSets,
   launchBrowser, openGame, pixelDifference, scratchDir, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop, kScripts } from "./scripts.mjs";
@@ -27,13 +27,6 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-// On a failure both pictures stay beside the build for a look.
-function keep(files, name) {
-  const stem = name.replaceAll(" ", "-");
-  for (const [side, file] of Object.entries(files)) copyFileSync(file, join(env.artifacts, `${stem}.${side}.png`));
-  return `pictures kept in ${env.artifacts}/${stem}.*.png`;
-}
-
 describe("the page draws what the desktop game draws", () => {
   for (const script of kScripts) {
     test(script.name, async () => {
@@ -48,10 +41,7 @@ describe("the page draws what the desktop game draws", () => {
       try {
         await game.type(script.keys);
         const native = join(dir, "native.png");
-        const difference = await game.waitForPicture(web, native);
-        if (difference !== 0) {
-          assert.fail(`${difference} pixels differ; ${keep({ web, native }, script.name)}`);
-        }
+        assertNoDifference(await game.waitForPicture(web, native), { web, native }, script.name);
       } finally {
         await game.stop();
       }
@@ -111,8 +101,8 @@ describe("a picture that has not changed", () => {
     try {
       const keys = `${kStillOrChanged.map((step) => step.keys).join(" ")} p`;
       await game.type(keys);
-      const difference = await game.waitForPicture(web, join(dir, "native.png"));
-      assert.equal(difference, 0, `${difference} pixels differ; ${keep({ web, native: join(dir, "native.png") }, "still")}`);
+      const native = join(dir, "native.png");
+      assertNoDifference(await game.waitForPicture(web, native), { web, native }, "still");
     } finally {
       await game.stop();
     }
@@ -139,8 +129,7 @@ describe("a lost WebGL context", () => {
     await gameFramesPass(page, 5);
     const after = await canvasShot(page, join(dir, "after.png"));
     await context.close();
-    const difference = await pixelDifference(before, after);
-    assert.equal(difference, 0, `${difference} pixels differ; ${keep({ before, after }, "lost-context")}`);
+    assertNoDifference(await pixelDifference(before, after), { before, after }, "lost-context");
   });
 });
 

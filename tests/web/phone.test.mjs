@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import {
-  canvasShot, env, fontOf, fontsMissing, frames, gameBoxInDevicePixels, kFontSets, launchBrowser, openGame,
+  assertNoDifference, canvasShot, env, fontOf, fontsMissing, frames, gameBoxInDevicePixels, kFontSets, launchBrowser, openGame,
   pixelDifference, scratchDir, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop, kScripts } from "./scripts.mjs";
@@ -104,13 +104,8 @@ async function tapButtons(page, keys) {
 async function assertShows(page, keys, what) {
   const shot = await phoneShot(page, join(scratchDir("phone-", work), "phone.png"));
   const expected = await keyPicture(keys);
-  const difference = await pixelDifference(shot, expected);
-  if (difference !== 0) {
-    const stem = join(env.artifacts, `phone-${what}-${keys}`.replaceAll(/\W+/g, "-"));
-    copyFileSync(shot, `${stem}.touch.png`);
-    copyFileSync(expected, `${stem}.keys.png`);
-    assert.fail(`${what}: ${difference} pixels differ from the keys "${keys}"; pictures kept in ${stem}.*.png`);
-  }
+  assertNoDifference(await pixelDifference(shot, expected), { touch: shot, keys: expected },
+    `phone ${what} against the keys ${keys}`);
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));

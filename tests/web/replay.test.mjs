@@ -3,13 +3,13 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { deflateRawSync } from "node:zlib";
-import { copyFileSync, existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import {
-  NativeGame, canvasShot, env, frames, launchBrowser, openGame, pickFile, pixelDifference, scratchDir,
-  steerableClock, typeInPage,
+  NativeGame, assertNoDifference, canvasShot, env, frames, launchBrowser, openGame, pickFile, pixelDifference,
+  scratchDir, steerableClock, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
 import { serveBuild } from "./server.mjs";
@@ -74,13 +74,7 @@ async function toTheEnd(page) {
 
 async function assertPicture(page, expected, what) {
   const shot = await canvasShot(page, join(scratchDir("shot-", work), "web.png"));
-  const difference = await pixelDifference(shot, expected);
-  if (difference !== 0) {
-    const stem = join(env.artifacts, `replay-${what}`.replaceAll(/\W+/g, "-"));
-    copyFileSync(shot, `${stem}.web.png`);
-    copyFileSync(expected, `${stem}.expected.png`);
-    assert.fail(`${what}: ${difference} pixels differ; pictures kept in ${stem}.*.png`);
-  }
+  assertNoDifference(await pixelDifference(shot, expected), { web: shot, expected }, `replay ${what}`);
   return shot;
 }
 
@@ -158,13 +152,9 @@ async function recordOnDesktop(keys) {
   const game = await NativeGame.start(dir, ["--record", "game.tumbrix"]);
   try {
     await game.type(keys);
-    const difference = await game.waitForPicture(picture, join(dir, "native.png"));
-    if (difference !== 0) {
-      const stem = join(env.artifacts, "replay-recorded-on-the-desktop");
-      copyFileSync(picture, `${stem}.web.png`);
-      copyFileSync(join(dir, "native.png"), `${stem}.native.png`);
-      assert.fail(`the desktop game shows another picture: ${difference} pixels differ; pictures kept in ${stem}.*.png`);
-    }
+    const native = join(dir, "native.png");
+    assertNoDifference(await game.waitForPicture(picture, native), { web: picture, native },
+      "the desktop game shows another picture");
     await game.terminate();
   } finally {
     await game.stop();
