@@ -6,6 +6,8 @@
 # Usage: bench/measure.sh [BUILD_DIR]   env: RUNS (7), HOLD_SECONDS (3), COUNT_STARTUP (1)
 set -euo pipefail
 
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
 build=$(cd "${1:-build-h6}" && pwd)
 runs=${RUNS:-7}
 hold=${HOLD_SECONDS:-3}
@@ -34,8 +36,6 @@ probe_once() {
   env ${envs[$name]-} "$probe" "$hold" ${cmd[$name]} || { echo "measure.sh: $name never showed a window" >&2; return 1; }
 }
 
-median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
-field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 
 for ((i = 1; i <= runs; i++)); do
   for name in "${names[@]}"; do
@@ -51,7 +51,6 @@ for name in "${names[@]}"; do
   printf '%-12s %14s %16s\n' "$name" "${map_ms[$name]}" "${hwm_mb[$name]}"
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 verdict() { awk -v r="$1" -v lo="$2" -v hi="$3" 'BEGIN {print (r >= lo && r <= hi) ? "PASS" : "FAIL"}'; }
 mem_draw=$(ratio "${hwm_mb[game]}" "${hwm_mb[floor_draw]}")
 mem_start=$(ratio "${hwm_mb[game]}" "${hwm_mb[floor_start]}")
