@@ -35,8 +35,8 @@ constexpr ButtonInput kButtons[] = {
 constexpr int kPlayPadReadMs = 50;
 constexpr int kHaltedPadReadMs = 100;
 constexpr int kNoPadReadMs = 500;
-// Until the first frame is shown and SDL started after it: a loop that sleeps on timers alone
-// looks again this soon.
+// Until the window is up and SDL started after it, a loop that sleeps on timers alone looks
+// again this soon.
 constexpr int kAskedPadReadMs = 20;
 
 // What one connected pad holds, kept from its events: a press and its release that come between
@@ -133,12 +133,16 @@ void startSdl() {
     if (sdl.init(SDL_INIT_GAMECONTROLLER) == 0) sdlState = Sdl::Started;
 }
 
+// The window is up once it has shown a frame and wants no other at once: the first moment the
+// game would otherwise wait.
+bool windowUp() { return frameShownYet() && !frameWanted(); }
+
 }  // namespace
 
 void openPads() { sdlState = Sdl::Asked; }
 
 void readPads() {
-    if (sdlState == Sdl::Asked && frameShownYet()) startSdl();
+    if (sdlState == Sdl::Asked && windowUp()) startSdl();
     if (sdlState != Sdl::Started) return;
     const int nowMs = game.elapsedTime();
     SDL_Event event;
@@ -152,7 +156,7 @@ void readPads() {
 }
 
 int msUntilPadsRead() {
-    if (sdlState == Sdl::Asked) return frameShownYet() ? 0 : kAskedPadReadMs;
+    if (sdlState == Sdl::Asked) return windowUp() ? 0 : kAskedPadReadMs;
     if (sdlState != Sdl::Started) return -1;
     const int nowMs = game.elapsedTime();
     int ms = std::max(0, nextReadMs - nowMs);
