@@ -63,22 +63,9 @@ echo "time to window, game at 2x / game (wall clock, noisy):        $(ratio "${m
 echo "$(verdict "$mem_draw" 0 1.05)  peak memory at most 5 % above the drawing floor program"
 echo "$(verdict "$mem_start" 0.95 1.05)  peak memory within 5 % of the floor drawing the same start picture"
 
-# Instructions from exec to XMapWindow, which do not jitter: callgrind dumps them on entry to
-# XMapWindow, then the program is stopped.
 count_to_map() {
-  local name=$1 pid
   # shellcheck disable=SC2086
-  env ${envs[$name]-} LP_NUM_THREADS=0 valgrind --tool=callgrind --callgrind-out-file="$work/$name.cg" \
-    --dump-before=XMapWindow ${cmd[$name]} > "$work/$name.vg" 2>&1 &
-  pid=$!
-  for ((t = 0; t < 600; t++)); do
-    grep -qs '^totals:' "$work/$name.cg.1" && break
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.2
-  done
-  kill "$pid" 2> /dev/null || true
-  wait "$pid" 2> /dev/null || true
-  sed -n 's/^totals: //p' "$work/$name.cg.1"
+  instructions_to_map "$work" "$1" ${envs[$1]-} ${cmd[$1]}
 }
 
 if [[ ${COUNT_STARTUP:-1} == 1 ]]; then
