@@ -5,7 +5,7 @@
 # earlier commit's, to compare). Peak memory is printed too, read once the game has loaded SDL2
 # for its pads. A benchmark: it prints figures and fails nothing. Needs a display (xvfb-run -a).
 # Then the instructions each runs from exec to XMapWindow (callgrind), which do not jitter.
-# Usage: bench/launch.sh [BUILD_DIR] [NAME=BINARY ...]
+# Usage: bench/launch.sh [BUILD_DIR] [NAME="PROGRAM [ARGS]" ...]   (e.g. win="wine tumbrix.exe")
 # env: RUNS (11), HOLD_SECONDS (2), COUNT_STARTUP (1; 0 leaves the instructions out)
 set -euo pipefail
 
@@ -34,7 +34,8 @@ count=${#names[@]}
 for ((i = 0; i < runs; i++)); do
   for ((j = 0; j < count; j++)); do
     name=${names[$(((i + j) % count))]}
-    "$probe" "$hold" "${cmd[$name]}" >> "$work/$name.txt" ||
+    # shellcheck disable=SC2086
+    "$probe" "$hold" ${cmd[$name]} >> "$work/$name.txt" ||
       echo "launch.sh: $name never showed a window" >&2
   done
 done
