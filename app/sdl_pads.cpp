@@ -47,7 +47,7 @@ struct Pad {
     PadInputs held;
 };
 
-// The pads are asked for before the window is up and opened after its first frame: SDL's
+// The pads are asked for before the window is up and opened once it is: SDL's
 // start comes after the picture, never before it.
 enum class Sdl { NotAsked, Asked, Started, Absent };
 Sdl sdlState = Sdl::NotAsked;

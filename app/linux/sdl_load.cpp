@@ -1,5 +1,5 @@
-// SDL on Linux: loaded only when the pads are opened, after the window's first frame. Linked
-// at start, its library and the forty others it needs made the window late by a fifth.
+// SDL on Linux: loaded only when the pads are opened, once the window has shown its first frame.
+// Linked, its library and the forty others it needs held the window back by a tenth or more.
 #include <dlfcn.h>
 
 #include "app/sdl_calls.h"
