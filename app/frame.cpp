@@ -15,6 +15,7 @@
 namespace {
 
 bool wanted = false;
+bool shownYet = false;
 int scale = 1;
 
 constexpr int kNoDeadline = -1;
@@ -89,6 +90,7 @@ void show(void (*draw)()) {
         endScaledPicture();
     }
     glutSwapBuffers();
+    shownYet = true;
 }
 
 }  // namespace
@@ -96,6 +98,8 @@ void show(void (*draw)()) {
 void showFrame() { show(drawGameFrame); }
 
 void showPicture() { show(drawGamePicture); }
+
+bool frameShownYet() { return shownYet; }
 
 void setFrameScale(int newScale) { scale = newScale; }
 

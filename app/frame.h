@@ -34,6 +34,9 @@ void showFrame();
 // nothing shows.
 void showPicture();
 
+// Whether the window has shown a frame yet: what the picture does not need waits for that.
+bool frameShownYet();
+
 // The scale frames are shown at from now on: 1 at start.
 void setFrameScale(int scale);
 int frameScale();

@@ -2,14 +2,12 @@
 // one standard layout; only the buttons and stick of the game's mapping matter here.
 #include "app/pads.h"
 
-#define SDL_MAIN_HANDLED  // the game has its own entry point
-#include <SDL.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "app/frame.h"
 #include "app/pad_controls.h"
+#include "app/sdl_calls.h"
 #include "game/controls.h"
 #include "game/state.h"
 
@@ -37,6 +35,9 @@ constexpr ButtonInput kButtons[] = {
 constexpr int kPlayPadReadMs = 50;
 constexpr int kHaltedPadReadMs = 100;
 constexpr int kNoPadReadMs = 500;
+// Until the window is up and SDL started after it, a loop that sleeps on timers alone looks
+// again this soon.
+constexpr int kAskedPadReadMs = 20;
 
 // What one connected pad holds, kept from its events: a press and its release that come between
 // two reads still act.
@@ -46,7 +47,11 @@ struct Pad {
     PadInputs held;
 };
 
-bool started = false;
+// The pads are asked for before the window is up and opened once it is: SDL's
+// start comes after the picture, never before it.
+enum class Sdl { NotAsked, Asked, Started, Absent };
+Sdl sdlState = Sdl::NotAsked;
+SdlCalls sdl;
 std::vector<Pad> pads;
 PadControls controls;
 int nextReadMs = 0;
@@ -59,11 +64,11 @@ Pad* find(SDL_JoystickID id) {
 }
 
 void takeUp(int deviceIndex) {
-    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    SDL_GameController* controller = sdl.gameControllerOpen(deviceIndex);
     if (controller == nullptr) return;
-    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    const SDL_JoystickID id = sdl.joystickInstanceID(sdl.gameControllerGetJoystick(controller));
     if (find(id) != nullptr) {
-        SDL_GameControllerClose(controller);  // opened twice: SDL counts it, one close is enough
+        sdl.gameControllerClose(controller);  // opened twice: SDL counts it, one close is enough
         return;
     }
     pads.push_back({controller, id, 0});
@@ -73,7 +78,7 @@ void takeUp(int deviceIndex) {
 void letGo(SDL_JoystickID id) {
     const auto gone = std::find_if(pads.begin(), pads.end(), [&](const Pad& pad) { return pad.id == id; });
     if (gone == pads.end()) return;
-    SDL_GameControllerClose(gone->controller);
+    sdl.gameControllerClose(gone->controller);
     pads.erase(gone);
 }
 
@@ -118,20 +123,30 @@ PadInputs heldOnAnyPad() {
     return held;
 }
 
-}  // namespace
-
-void openPads() {
-    SDL_SetMainReady();
+// SDL reached and its game controllers started, or the game goes on by its keys alone.
+void startSdl() {
+    sdlState = Sdl::Absent;
+    if (!reachSdl(sdl)) return;
+    sdl.setMainReady();
     // The game's own signal handlers keep the best score; SDL's would turn a signal into an event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    started = SDL_Init(SDL_INIT_GAMECONTROLLER) == 0;
+    sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl.init(SDL_INIT_GAMECONTROLLER) == 0) sdlState = Sdl::Started;
 }
 
+// The window is up once it has shown a frame and wants no other at once: the first moment the
+// game would otherwise wait.
+bool windowUp() { return frameShownYet() && !frameWanted(); }
+
+}  // namespace
+
+void openPads() { sdlState = Sdl::Asked; }
+
 void readPads() {
-    if (!started) return;
+    if (sdlState == Sdl::Asked && windowUp()) startSdl();
+    if (sdlState != Sdl::Started) return;
     const int nowMs = game.elapsedTime();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (sdl.pollEvent(&event) != 0) {
         follow(event);
         controls.read(heldOnAnyPad(), nowMs, game, takeAndShow);
     }
@@ -141,7 +156,8 @@ void readPads() {
 }
 
 int msUntilPadsRead() {
-    if (!started) return -1;
+    if (sdlState == Sdl::Asked) return windowUp() ? 0 : kAskedPadReadMs;
+    if (sdlState != Sdl::Started) return -1;
     const int nowMs = game.elapsedTime();
     int ms = std::max(0, nextReadMs - nowMs);
     const int repeatMs = controls.msUntilRepeat(nowMs);

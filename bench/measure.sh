@@ -6,6 +6,8 @@
 # Usage: bench/measure.sh [BUILD_DIR]   env: RUNS (7), HOLD_SECONDS (3), COUNT_STARTUP (1)
 set -euo pipefail
 
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
 build=$(cd "${1:-build-h6}" && pwd)
 runs=${RUNS:-7}
 hold=${HOLD_SECONDS:-3}
@@ -34,8 +36,6 @@ probe_once() {
   env ${envs[$name]-} "$probe" "$hold" ${cmd[$name]} || { echo "measure.sh: $name never showed a window" >&2; return 1; }
 }
 
-median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
-field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 
 for ((i = 1; i <= runs; i++)); do
   for name in "${names[@]}"; do
@@ -51,7 +51,6 @@ for name in "${names[@]}"; do
   printf '%-12s %14s %16s\n' "$name" "${map_ms[$name]}" "${hwm_mb[$name]}"
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 verdict() { awk -v r="$1" -v lo="$2" -v hi="$3" 'BEGIN {print (r >= lo && r <= hi) ? "PASS" : "FAIL"}'; }
 mem_draw=$(ratio "${hwm_mb[game]}" "${hwm_mb[floor_draw]}")
 mem_start=$(ratio "${hwm_mb[game]}" "${hwm_mb[floor_start]}")
@@ -64,22 +63,9 @@ echo "time to window, game at 2x / game (wall clock, noisy):        $(ratio "${m
 echo "$(verdict "$mem_draw" 0 1.05)  peak memory at most 5 % above the drawing floor program"
 echo "$(verdict "$mem_start" 0.95 1.05)  peak memory within 5 % of the floor drawing the same start picture"
 
-# Instructions from exec to XMapWindow, which do not jitter: callgrind dumps them on entry to
-# XMapWindow, then the program is stopped.
 count_to_map() {
-  local name=$1 pid
   # shellcheck disable=SC2086
-  env ${envs[$name]-} LP_NUM_THREADS=0 valgrind --tool=callgrind --callgrind-out-file="$work/$name.cg" \
-    --dump-before=XMapWindow ${cmd[$name]} > "$work/$name.vg" 2>&1 &
-  pid=$!
-  for ((t = 0; t < 600; t++)); do
-    grep -qs '^totals:' "$work/$name.cg.1" && break
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.2
-  done
-  kill "$pid" 2> /dev/null || true
-  wait "$pid" 2> /dev/null || true
-  sed -n 's/^totals: //p' "$work/$name.cg.1"
+  instructions_to_map "$work" "$1" ${envs[$1]-} ${cmd[$1]}
 }
 
 if [[ ${COUNT_STARTUP:-1} == 1 ]]; then

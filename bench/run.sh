@@ -26,6 +26,8 @@ echo "== instruction counts (callgrind)"
 "${display[@]}" "$root/bench/count_frames.sh" "$build" "$out"
 echo "== the running binary, measured from outside"
 "${display[@]}" "$root/bench/measure.sh" "$build" | tee "$out/measure.txt"
+echo "== start to a mapped window, against a bare GLUT window (figures only)"
+"${display[@]}" "$root/bench/launch.sh" "$build" | tee "$out/launch.txt"
 echo "== while little moves: CPU, frames and a key's picture"
 "$root/bench/idle.sh" "$build" | tee "$out/idle.txt" || true
 echo "== recordings: size, check without a window, a frame written down"
@@ -33,7 +35,8 @@ echo "== recordings: size, check without a window, a frame written down"
 python3 "$root/bench/chart.py" "$out/frame_bench.json" "$out/frame_cost.png"
 
 echo "== targets"
-cat "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt" "$out/idle.txt" "$out/recording.txt" | grep -E '^(PASS|FAIL|INFO)'
+cat "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt" "$out/launch.txt" "$out/idle.txt" \
+  "$out/recording.txt" | grep -E '^(PASS|FAIL|INFO)'
 echo "chart: $out/frame_cost.png"
 ! grep -qs '^FAIL' "$out/frame_bench.txt" "$out/count_frames.txt" "$out/measure.txt" "$out/idle.txt" \
   "$out/recording.txt"

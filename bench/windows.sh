@@ -25,8 +25,8 @@ cd "$work"  # both games read and may write score.dat here
 names=(linux windows)
 declare -A cmd=([linux]="$build/tumbrix" [windows]="wine $win/tumbrix.exe")
 
-median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
-field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
+# shellcheck source=bench/lib.sh
+source "$root/bench/lib.sh"
 probe_once() {
   # shellcheck disable=SC2086
   "$probe" "$hold" ${cmd[$1]} 2>/dev/null || { echo "windows.sh: $1 never showed a window" >&2; return 1; }

@@ -6,8 +6,8 @@
 #   scripts/deps.sh [--tests] PKG…  and the packages a platform's build script names
 set -euo pipefail
 
-# The game: a compiler, CMake, GLUT, GL and GLU, X11, SDL2 for the pads, and Mesa's drivers
-# to draw with.
+# The game: a compiler, CMake, GLUT, GL and GLU, X11, SDL2 for the pads (its headers to build;
+# the game loads the library, which comes with them, itself), and Mesa's drivers to draw with.
 packages=(build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libsdl2-dev)
 if [ "${1:-}" = --tests ]; then
   shift

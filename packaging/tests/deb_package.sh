@@ -21,7 +21,8 @@ field() { sed -n "s/^ $1: //p" "$scratch/info"; }
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)', not games"
 [ "$(field Architecture)" = amd64 ] || fail "Architecture is '$(field Architecture)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-# dpkg-shlibdeps fills Depends from the libraries the binary links, with minimum versions.
+# dpkg-shlibdeps fills Depends from the libraries the binary links, with minimum versions; SDL2,
+# which the game loads itself for its pads, is named by the package and not linked.
 depends="$(field Depends)"
 for lib in 'libc6 (>= ' 'libglut' 'libsdl2-2.0-0' 'libstdc++6'; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: '$depends'"
@@ -54,6 +55,9 @@ loose="$(grep -vE '^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root/root |^lrwxrwxrwx ro
 dpkg-deb -x "$deb" "$scratch/x"
 if readelf -S "$scratch/x/usr/$bindir/tumbrix" | grep -q '\.debug_info'; then
   fail "the packaged binary still carries debugging information"
+fi
+if readelf -d "$scratch/x/usr/$bindir/tumbrix" | grep -q 'NEEDED.*libSDL2'; then
+  fail "the packaged binary links SDL2: it should load it only once its window is up"
 fi
 
 # The changelog of a native package is changelog.gz, and its newest entry is this version.

@@ -59,24 +59,40 @@ std::string TestPad::send(const std::string& command) {
     return reply == "ok" ? "" : "\"" + command + "\": " + reply;
 }
 
+namespace {
+
+// White text may cover part of a square in the top rows; a piece colour anywhere in it counts.
+bool cellColoured(const Shot& shot, int row, int column) {
+    const Box square = cellSquare(row, column);
+    for (int x = square.x0; x < square.x1; ++x) {
+        for (int y = square.y0; y < square.y1; ++y) {
+            if (typeOfColour(shot.at(x, y)) != 0) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 Columns colouredColumns(const Shot& shot) {
     Columns columns = {-1, -1};
     for (int column = 0; column < 10; ++column) {
         for (int row = 0; row < 20; ++row) {
-            const Box square = cellSquare(row, column);
-            // White text may cover part of a square in the top rows; a piece colour anywhere counts.
-            bool coloured = false;
-            for (int x = square.x0; x < square.x1 && !coloured; ++x) {
-                for (int y = square.y0; y < square.y1 && !coloured; ++y) {
-                    coloured = typeOfColour(shot.at(x, y)) != 0;
-                }
-            }
-            if (!coloured) continue;
+            if (!cellColoured(shot, row, column)) continue;
             if (columns.left < 0) columns.left = column;
             columns.right = column;
         }
     }
     return columns;
+}
+
+int lowestColouredRow(const Shot& shot) {
+    for (int row = 0; row < 20; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            if (cellColoured(shot, row, column)) return row;
+        }
+    }
+    return -1;
 }
 
 }  // namespace e2e

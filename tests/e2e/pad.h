@@ -44,4 +44,8 @@ struct Columns {
 };
 Columns colouredColumns(const Shot& shot);
 
+// The lowest row a coloured cell of a picture takes; -1 when there is none. A piece just spawned
+// on an empty field shows only its lowest blocks, in the top row, 19, until its first step down.
+int lowestColouredRow(const Shot& shot);
+
 }  // namespace e2e

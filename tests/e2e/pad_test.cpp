@@ -79,13 +79,19 @@ const std::vector<Step>& padSteps() {
 
 class PadTest : public GameTest {
 protected:
+    // The game with its pads started: SDL starts after the window's first frame, and the frame
+    // after a key comes after a read of the pads, once a connected pad is taken up. What a pad
+    // holds before it is taken up does not act.
     GameProcess* startWithPad(TestPad& pad, const std::string& fakeTime) {
         LaunchOptions options;
         options.workDir = dir_.path();
         options.fakeTime = fakeTime;
         options.countFrames = true;
         pad.addTo(options);
-        return start(options);
+        GameProcess* game = start(options);
+        if (game == nullptr || padTaken(*game)) return game;
+        ADD_FAILURE() << "the game drew no frame after a key";
+        return nullptr;
     }
 
     static std::string set(TestPad& pad, const Input& input, bool held) {
@@ -155,6 +161,24 @@ TEST_F(PadTest, EachPadControlGivesThePictureItsKeyGives) {
         ASSERT_EQ(waitForSamePicture(*padGame, byKeys[i], Seconds(1)), "")
             << "step " << i << ", " << step.name << ": not the picture of " << step.keys;
     }
+}
+
+// A pad connected before the start plays from the first moments, though SDL is loaded only after
+// the window's first frame: its d-pad moves the piece before the piece's first step down, within
+// the first second of the game's clock. The clock at a tenth of its rate makes that second ten
+// on a busy machine.
+TEST_F(PadTest, APadConnectedBeforeTheStartMovesThePieceInTheFirstSecond) {
+    TestPad pad(dir_);
+    GameProcess* game = startWithPad(pad, kPinnedTenthClock);
+    ASSERT_NE(game, nullptr);
+    const Shot spawnedShot = game->shot();
+    ASSERT_EQ(lowestColouredRow(spawnedShot), 19) << "the piece is not where it spawns";
+    const Columns spawned = colouredColumns(spawnedShot);
+
+    ASSERT_EQ(set(pad, kDpadRight, true), "");
+    const auto moved = game->waitFor([&](const Shot& s) { return colouredColumns(s).left > spawned.left; });
+    ASSERT_TRUE(moved) << "the pad's d-pad did not move the piece";
+    EXPECT_EQ(lowestColouredRow(*moved), 19) << "the piece fell a row before the pad moved it";
 }
 
 // Held, the d-pad and the stick move the piece again and again, as far as the walls; one press
