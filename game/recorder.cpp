@@ -48,8 +48,8 @@ int eventTime(int ms) {
 
 RecordingStart startHere(int clockMs) {
     const PieceSequence pieces = pieceSequence();
-    return {pieces.seed, pieces.drawn, game.highest, piece.x,
-            piece.y,     piece.angle,  clockMs,      game.lastFallTime};
+    return {pieces.seed, pieces.drawn, game.highest,      piece.x,    piece.y,
+            piece.angle, clockMs,      game.lastFallTime, game.daily, game.day};
 }
 
 // A game that raised the best score to its own score is the best game, for now.
