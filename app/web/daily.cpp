@@ -29,11 +29,13 @@ EM_JS(int, openedForToday, (), {
     return location.hash === "#daily" ? 1 : 0;
 });
 
-// The day beside the canvas, and the page's class that shows what goes with a daily game.
+// The day beside the canvas, and the page's class that shows what goes with a daily game. The
+// program starts before the page around the canvas is there: the day is written once it is.
 EM_JS(void, showDay, (const char* day), {
     document.documentElement.classList.add("daily");
-    var shown = document.getElementById("day");
-    if (shown) shown.textContent = "Today's game: " + UTF8ToString(day);
+    var text = "Today's game: " + UTF8ToString(day);
+    function show() { document.getElementById("day").textContent = text; }
+    if (document.getElementById("day")) show(); else document.addEventListener("DOMContentLoaded", show);
 });
 
 // Removes the days' games kept in the storage but the `kept` latest and `spared`'s.
@@ -42,7 +44,7 @@ EM_JS(void, keepLatestDays, (const char* spared, int kept), {
         var keep = UTF8ToString(spared), days = [];
         for (var i = 0; i < localStorage.length; i++) {
             var key = localStorage.key(i);
-            var day = key.length === 23 && key.indexOf("daily/") === 0 && key.slice(16) === ".tumbrix";
+            var day = key.length === 24 && key.indexOf("daily/") === 0 && key.slice(16) === ".tumbrix";
             if (day && key !== keep) days.push(key);
         }
         days.sort();
