@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(ReplayTest, TheCorpusEndsOnItsPicturesAndLines) {
-    for (const char* name : {"whole-game", "pause-and-restart"}) {
+    for (const char* name : {"whole-game", "pause-and-restart", "daily-tries"}) {
         SCOPED_TRACE(name);
         const std::string recording = corpus(std::string(name) + ".tumbrix");
         const Ran checked = runGame(dir_.path(), "--replay '" + recording + "' --check");
