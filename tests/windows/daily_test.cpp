@@ -19,6 +19,8 @@ TEST_F(DailyWindowsTest, DealsTheDaysPiecesAndKeepsItsBestApart) {
     const auto expected = linuxPictureAfter(keys);
     ASSERT_TRUE(expected);
 
+    // What that free game kept goes: the daily game must keep nothing of the free game's.
+    fs::remove(dir_.file("best-game.tumbrix"));
     writeFile(scoreFile(), "77\n");
     GameProcess* windows = startWindows({exe(), "--daily"}, "", "@2026-01-01 15:00:00 x0.01");
     ASSERT_NE(windows, nullptr);
