@@ -1,6 +1,7 @@
 // What each of the game's controls does.
 #include "game/controls.h"
 
+#include "game/daily.h"
 #include "game/run_state.h"
 
 void applyControl(Control control, GameState& state, Piece& piece) {
@@ -11,6 +12,12 @@ void applyControl(Control control, GameState& state, Piece& piece) {
         case Control::MoveRight: if (running) piece.moveRight(kCellSize); break;
         case Control::Drop: if (running) piece.drop(); break;
         case Control::Pause: pauseGame(state); break;
-        case Control::Resume: resumeGame(state); break;
+        case Control::Resume: {
+            // A daily game's next try has the same pieces: the day's, from its first.
+            const bool restarts = state.gameOver == 1;
+            resumeGame(state);
+            if (restarts && state.daily) piece.deal(dailySeed(state.day));
+            break;
+        }
     }
 }

@@ -70,6 +70,12 @@ int replayPieceSequence(PieceSequence where) {
     return type;
 }
 
+void Piece::deal(unsigned seed) {
+    sequence = {seed, 0};
+    seedPieceRandom(seed);
+    spawn();
+}
+
 void Piece::place(int newType, int newX, int newY, int newAngle) {
     type = newType;
     x = newX;

@@ -43,6 +43,10 @@ public:
     void moveLeft(int distance);
     void drop();  // hard drop: one point per row fallen, then settle and spawn
 
+    // Seeds the sequence with `seed` and brings in its first piece at the spawn pose, as a game
+    // started at that second does: how a daily game deals its day again.
+    void deal(unsigned seed);
+
     // Puts the piece at a pose, as a recording's start has it.
     void place(int newType, int newX, int newY, int newAngle);
     // Whether every lock cell lies in the field, high enough for its shown cell to lie there too.

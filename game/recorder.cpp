@@ -48,8 +48,8 @@ int eventTime(int ms) {
 
 RecordingStart startHere(int clockMs) {
     const PieceSequence pieces = pieceSequence();
-    return {pieces.seed, pieces.drawn, game.highest, piece.x,
-            piece.y,     piece.angle,  clockMs,      game.lastFallTime};
+    return {pieces.seed, pieces.drawn, game.highest,      piece.x,    piece.y,
+            piece.angle, clockMs,      game.lastFallTime, game.daily, game.day};
 }
 
 // A game that raised the best score to its own score is the best game, for now.
@@ -119,6 +119,13 @@ bool runRecordedFrame(void (*frame)()) {
 }
 
 const Recording& runRecording() { return run; }
+
+Recording currentGameRecording() {
+    Recording recording;
+    recording.start = current.start;
+    recording.events.assign(run.events.begin() + static_cast<long>(current.first), run.events.end());
+    return recording;
+}
 
 bool bestGameRecording(Recording& recording) {
     if (!bestMade) return false;

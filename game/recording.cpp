@@ -2,6 +2,8 @@
 // with every line checked.
 #include "game/recording.h"
 
+#include "game/daily.h"
+
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -132,8 +134,9 @@ struct Reader {
 
 std::string writeRecording(const Recording& r) {
     const RecordingStart& s = r.start;
-    std::string text = std::string(kMagic) + " " + std::to_string(kRecordingVersion) + "\nseed " +
-                       std::to_string(s.seed) + "\npieces " + std::to_string(s.piecesDrawn) + "\nbest " +
+    std::string text = std::string(kMagic) + " " + std::to_string(s.daily ? kRecordingVersion : kFreeGameVersion) +
+                       "\nseed " + std::to_string(s.seed) + (s.daily ? "\nday " + dayText(s.day) : std::string()) +
+                       "\npieces " + std::to_string(s.piecesDrawn) + "\nbest " +
                        std::to_string(s.best) + "\npiece " + std::to_string(s.x) + " " + std::to_string(s.y) +
                        " " + std::to_string(s.angle) + "\nclock " + std::to_string(s.clockMs) + " " +
                        std::to_string(s.lastFallTime) + "\nevents\n";
@@ -195,13 +198,12 @@ bool readEvents(Reader& in, Recording& read) {
 }
 
 // The version on the first line: false when it is not one this build reads.
-bool readVersion(Reader& in) {
+bool readVersion(Reader& in, long long& version) {
     std::string_view line;
     if (!in.lines.next(line) || line.substr(0, sizeof kMagic - 1) != kMagic) {
         in.error = "not a Tumbrix recording";
         return false;
     }
-    long long version = 0;
     const std::string_view word = line.substr(sizeof kMagic - 1);
     if (word.size() < 2 || word[0] != ' ' || !readNumber(word.substr(1), 1, INT_MAX, version)) {
         return in.fail("no format version");
@@ -214,22 +216,43 @@ bool readVersion(Reader& in) {
     return true;
 }
 
-bool readStart(Reader& in, RecordingStart& start) {
+// The "day" line of a daily game, when the next line is one: only a version 2 file has it, and
+// its day must be the one that gives the seed.
+bool readDay(Reader& in, long long version, unsigned seed, RecordingStart& start) {
+    Lines ahead = in.lines;
+    std::string_view line, name, date;
+    if (!ahead.next(line) || line.substr(0, 4) != "day ") return true;
+    in.lines = ahead;
+    if (version < 2) return in.fail("a \"day\" line in a format 1 recording");
+    if (!twoWords(line, name, date) || !readDayText(date, start.day)) {
+        return in.fail("\"day\" needs a date written YYYY-MM-DD");
+    }
+    if (dailySeed(start.day) != seed) {
+        return in.fail("the day " + std::string(date) + " does not give the seed " + std::to_string(seed) +
+                       " (its seed is " + std::to_string(dailySeed(start.day)) + ")");
+    }
+    start.daily = true;
+    return true;
+}
+
+bool readStart(Reader& in, long long version, RecordingStart& start) {
     long long seed, pieces, best, x, y, angle, clockMs, lastFall;
+    RecordingStart day;
     const bool read =
         in.header("seed", {{0, UINT_MAX, &seed}}) &&
+        readDay(in, version, static_cast<unsigned>(seed), day) &&
         in.header("pieces", {{1, kMostPiecesDrawn, &pieces}}) &&
         in.header("best", {{INT_MIN, INT_MAX, &best}}) &&
         in.header("piece", {{-200, 200, &x}, {-400, 0, &y}, {0, 270, &angle}}) &&
         in.header("clock", {{0, INT_MAX, &clockMs}, {0, INT_MAX, &lastFall}}) && in.header("events", {});
     if (!read) return false;
     if (x % 20 != 0 || y % 20 != 0 || angle % 90 != 0) {
-        in.error = "line 5: the piece's pose is not on the field's cells and quarter turns";
+        in.error = "line " + std::to_string(day.daily ? 6 : 5) + ": the piece's pose is not on the field's cells and quarter turns";
         return false;
     }
     start = {static_cast<unsigned>(seed), static_cast<int>(pieces), static_cast<int>(best),
              static_cast<int>(x),          static_cast<int>(y),      static_cast<int>(angle),
-             static_cast<int>(clockMs),    static_cast<int>(lastFall)};
+             static_cast<int>(clockMs),    static_cast<int>(lastFall), day.daily,  day.day};
     return true;
 }
 
@@ -242,7 +265,8 @@ bool readRecording(std::string_view text, Recording& recording, std::string& err
     }
     Reader in{Lines(text), {}};
     Recording read;
-    if (!readVersion(in) || !readStart(in, read.start) || !readEvents(in, read)) {
+    long long version = 0;
+    if (!readVersion(in, version) || !readStart(in, version, read.start) || !readEvents(in, read)) {
         error = in.error;
         return false;
     }

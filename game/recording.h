@@ -8,8 +8,10 @@
 
 #include "game/controls.h"
 
-// The version this build writes and the newest it reads.
-constexpr int kRecordingVersion = 1;
+// The newest version this build reads. A free game is written as version 1 and a daily game,
+// whose header names its day, as version 2, so that files of free games stay as they always were.
+constexpr int kRecordingVersion = 2;
+constexpr int kFreeGameVersion = 1;
 
 // What a recording plays back from: a game's first moment. The field is empty and the counters
 // are 0 then; the rest is here.
@@ -22,6 +24,8 @@ struct RecordingStart {
     int angle = 0;
     int clockMs = 0;          // the game clock at the start
     int lastFallTime = 0;     // and at the last gravity step before it
+    bool daily = false;       // a daily game: its seed is the day's, and r deals that day again
+    long long day = 0;        // the day, counted from 1970-01-01 (game/daily.h)
 };
 
 // One thing that happened: a control taken, or a frame that changed the game. Frames that

@@ -2,6 +2,7 @@
 #include "game/replay.h"
 
 #include "game/controls.h"
+#include "game/daily.h"
 #include "game/piece.h"
 #include "game/rows.h"
 #include "game/run_state.h"
@@ -37,6 +38,8 @@ bool startReplay(const RecordingStart& start, std::string& error) {
     game.lastFallTime = start.lastFallTime;
     game.now = start.clockMs;
     game.halted = 0;
+    game.daily = start.daily;
+    game.day = start.day;
     loadBestScore(game);
     clearGame(game);
     return true;
@@ -59,7 +62,7 @@ void runRules() {
 std::string checkLine(int frames) {
     return "score " + std::to_string(game.score) + " lines " + std::to_string(game.lines) + " level " +
            std::to_string(game.level) + " highest " + std::to_string(game.highest) + " frames " +
-           std::to_string(frames);
+           std::to_string(frames) + (game.daily ? " daily " + dayText(game.day) : std::string());
 }
 
 bool checkRecording(const Recording& recording, std::string& line, std::string& error) {

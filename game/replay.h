@@ -6,7 +6,8 @@
 #include "game/recording.h"
 
 // Sets the one game to where the recording starts: the pieces drawn so far, the best score
-// shown, the falling piece and the clock; the field empty and the counters 0. From then on the
+// shown, the falling piece, the clock and whether it is a daily game; the field empty and the
+// counters 0. From then on the
 // game's clock is the replay's and its best score is kept nowhere. False, with the reason, when
 // no game can start there.
 bool startReplay(const RecordingStart& start, std::string& error);
@@ -18,7 +19,8 @@ void playEvent(const RecordedEvent& event, void (*frame)());
 // One frame's rules without a picture: the full rows go, then the piece takes its step.
 void runRules();
 
-// The line that sums the game up: "score S lines L level V highest H frames F".
+// The line that sums the game up: "score S lines L level V highest H frames F", and for a daily
+// game " daily YYYY-MM-DD" after it.
 std::string checkLine(int frames);
 
 // Plays the whole recording without a picture, as fast as the rules go: its check line, or

@@ -60,6 +60,8 @@ struct GameState {
     ElapsedTimeSource elapsedTime = noElapsedTime;
     const BestScoreStore* bestScoreStore = &platformBestScoreStore;
     int storedBest = 0;       // what the store holds: the loaded best, then each one saved since
+    bool daily = false;       // a daily game: every game of the run deals the pieces of `day`
+    long long day = 0;        // days since 1970-01-01 UTC (game/daily.h)
 };
 
 class Piece;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/controls.h"
+#include "game/daily.h"
 #include "game/recorder.h"
 #include "game/replay.h"
 #include "game/run_state.h"
@@ -35,21 +36,36 @@ inline const BestScoreStore memoryStore = {
     "memory",
 };
 
-// A new run: the pieces from `seed`, `best` stored, the clock at 0.
-inline void start(unsigned seed, int best = 0) {
-    storedBest = best;
+// A new run from `first`'s pieces (and day, for a daily run), `first.best` stored, the clock at 0.
+inline void startFrom(RecordingStart first) {
+    storedBest = first.best;
     keptGame.clear();
     gamesKept = 0;
     clockMs = 0;
-    RecordingStart first;
-    first.seed = seed;
-    first.best = best;
     std::string error;
     startReplay(first, error);
     game.elapsedTime = clock;
     game.bestScoreStore = &memoryStore;
     loadBestScore(game);
     startRecording();
+}
+
+// A new free run: the pieces from `seed`, `best` stored.
+inline void start(unsigned seed, int best = 0) {
+    RecordingStart first;
+    first.seed = seed;
+    first.best = best;
+    startFrom(first);
+}
+
+// A new daily run: the day's pieces, `best` stored as the day's best.
+inline void startDaily(long long day, int best = 0) {
+    RecordingStart first;
+    first.seed = dailySeed(day);
+    first.best = best;
+    first.daily = true;
+    first.day = day;
+    startFrom(first);
 }
 
 // A frame and those that follow it at once, as the desktop's idle callback runs them.

@@ -8,7 +8,9 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "game/daily.h"
 #include "game/piece.h"
 #include "game/recorder.h"
 #include "game/replay.h"
@@ -76,6 +78,18 @@ TEST(Recording, ReadsBackExactlyWhatWasWritten) {
     ASSERT_TRUE(readRecording(writeRecording(r), read, error)) << error;
     EXPECT_EQ(writeRecording(read), writeRecording(r));
     EXPECT_EQ(read.events, r.events);
+    EXPECT_EQ(writeRecording(r).rfind("tumbrix recording 1\nseed 4000000000\npieces", 0), 0u)
+        << "a free game is written as it always was";
+
+    r.start.daily = true;
+    r.start.day = 20526;
+    r.start.seed = dailySeed(r.start.day);
+    const std::string daily = writeRecording(r);
+    EXPECT_EQ(daily.rfind("tumbrix recording 2\nseed 1773446400\nday 2026-03-14\npieces 17\n", 0), 0u) << daily;
+    ASSERT_TRUE(readRecording(daily, read, error)) << error;
+    EXPECT_TRUE(read.start.daily);
+    EXPECT_EQ(read.start.day, 20526);
+    EXPECT_EQ(writeRecording(read), daily);
 }
 
 constexpr char kGood[] =
@@ -97,7 +111,7 @@ TEST(Recording, EveryFaultIsNamed) {
         {"empty", "", "not a Tumbrix recording"},
         {"another file", "PNG\r\n", "not a Tumbrix recording"},
         {"no version", with("recording 1", "recording"), "line 1: no format version"},
-        {"newer version", with("recording 1", "recording 2"), "newer Tumbrix (format 2"},
+        {"newer version", with("recording 1", "recording 3"), "newer Tumbrix (format 3"},
         {"cut after a header line", std::string(kGood).substr(0, 36), "ends before its \"best\" line"},
         {"cut in a header line", std::string(kGood).substr(0, 40), "line 4: cut short"},
         {"cut in the events", std::string(kGood).substr(0, 80), "line 9: cut short"},
@@ -136,6 +150,116 @@ TEST(Recording, EveryFaultIsNamed) {
     for (std::size_t i = 0; i <= kMostEvents; ++i) endless += "0 .\n";
     EXPECT_FALSE(readRecording(endless + "end 4000001\n", r, error));
     EXPECT_EQ(error, "line 4000008: more than 4000000 events, more than any run holds");
+}
+
+constexpr char kGoodDaily[] =
+    "tumbrix recording 2\nseed 1773446400\nday 2026-03-14\npieces 1\nbest 0\npiece 0 0 0\nclock 0 0\n"
+    "events\n1001 .\nend 1\n";
+
+std::string withDaily(const std::string& from, const std::string& to) {
+    std::string text = kGoodDaily;
+    return text.replace(text.find(from), from.size(), to);
+}
+
+TEST(Recording, ADailyGamesDayIsReadAndHeldToItsSeed) {
+    const BadCase cases[] = {
+        {"a day in format 1", withDaily("recording 2", "recording 1"), "line 3: a \"day\" line in a format 1 recording"},
+        {"another day's seed", withDaily("seed 1773446400", "seed 1773446401"),
+         "line 3: the day 2026-03-14 does not give the seed 1773446401 (its seed is 1773446400)"},
+        {"no such date", withDaily("2026-03-14", "2026-02-29"), "line 3: \"day\" needs a date written YYYY-MM-DD"},
+        {"date loosely written", withDaily("2026-03-14", "2026-3-14"), "line 3: \"day\" needs a date"},
+        {"a second word", withDaily("2026-03-14", "2026-03-14 x"), "line 3: \"day\" needs a date"},
+        {"no date", withDaily("day 2026-03-14", "day "), "line 3: \"day\" needs a date"},
+        {"two day lines", withDaily("day 2026-03-14", "day 2026-03-14\nday 2026-03-14"),
+         "line 4: expected \"pieces\""},
+        {"day before the seed", withDaily("seed 1773446400\nday 2026-03-14", "day 2026-03-14\nseed 1773446400"),
+         "line 2: expected \"seed\""},
+        {"piece off the cells", withDaily("piece 0 0 0", "piece 10 0 0"), "line 6: the piece's pose"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recording r;
+        std::string error;
+        EXPECT_FALSE(readRecording(c.text, r, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_FALSE(r.start.daily) << "a bad file leaves the recording as it was";
+    }
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(readRecording(kGoodDaily, r, error)) << error;
+    EXPECT_TRUE(r.start.daily);
+    ASSERT_TRUE(readRecording(withDaily("seed 1773446400\nday 2026-03-14", "seed 4294880896\nday 1969-12-31"), r, error))
+        << "a day before 1970 has its wrapped seed: " << error;
+    EXPECT_EQ(r.start.day, -1);
+    ASSERT_TRUE(readRecording(withDaily("\nday 2026-03-14", ""), r, error)) << "format 2 without a day is a free game: " << error;
+    EXPECT_FALSE(r.start.daily);
+}
+
+TEST(Recording, ADailyRunWrittenDownReplaysToTheSameGamesOfItsDay) {
+    const long long day = 20526;  // 2026-03-14
+    played::startDaily(day);
+    playRandomly(5, 3000);
+    const std::string live = whole(game, piece);
+
+    const std::string text = writeRecording(runRecording());
+    EXPECT_EQ(text.rfind("tumbrix recording 2\nseed 1773446400\nday 2026-03-14\n", 0), 0u) << text.substr(0, 80);
+    Recording read;
+    std::string error;
+    ASSERT_TRUE(readRecording(text, read, error)) << error;
+    std::string line;
+    ASSERT_TRUE(checkRecording(read, line, error)) << error;
+    EXPECT_EQ(whole(game, piece), live);
+    EXPECT_EQ(line.substr(line.size() - 17), " daily 2026-03-14");
+
+    read.start.daily = false;  // the same run taken as a free game deals other pieces after an r
+    ASSERT_TRUE(checkRecording(read, line, error)) << error;
+    EXPECT_EQ(line.find("daily"), std::string::npos);
+}
+
+TEST(Recording, RAfterADailyGameOverDealsTheDayAgain) {
+    const long long day = 20526;
+    played::startDaily(day);
+    // The types of the pieces one game deals, dropping each where it appears.
+    const auto dealt = [] {
+        std::vector<int> types{piece.type};
+        while (game.gameOver == 0) {
+            played::control(Control::Drop, 100);
+            types.push_back(piece.type);
+        }
+        return types;
+    };
+    const std::vector<int> firstGame = dealt();
+    ASSERT_GT(firstGame.size(), 10u);
+    played::control(Control::Resume, 500);
+    EXPECT_EQ(game.gameOver, 0);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.playfield, Playfield{});
+    EXPECT_EQ(pieceSequence().seed, dailySeed(day));
+    EXPECT_EQ(pieceSequence().drawn, 1);
+    EXPECT_EQ(piece.x, 0);
+    EXPECT_EQ(piece.y, 0);
+    EXPECT_EQ(piece.angle, 0);
+    const int firstScore = played::storedBest;
+    // The try may last a piece more or less: the gravity step is timed from the last game's.
+    const std::vector<int> secondGame = dealt();
+    ASSERT_GT(secondGame.size(), 10u);
+    EXPECT_EQ(std::vector<int>(secondGame.begin(), secondGame.begin() + 10),
+              std::vector<int>(firstGame.begin(), firstGame.begin() + 10))
+        << "the same pieces, in the same order";
+
+    Recording kept;
+    std::string error, line;
+    ASSERT_TRUE(readRecording(played::keptGame, kept, error)) << error;
+    EXPECT_TRUE(kept.start.daily);
+    EXPECT_EQ(kept.start.day, day);
+    ASSERT_TRUE(checkRecording(kept, line, error)) << error;
+    EXPECT_EQ(line.substr(0, line.find(" lines")), "score " + std::to_string(firstScore));
+
+    played::start(dailySeed(day));  // a free game started at that second goes on from its pieces
+    while (game.gameOver == 0) played::control(Control::Drop, 100);
+    const int drawn = pieceSequence().drawn;
+    played::control(Control::Resume, 500);
+    EXPECT_EQ(pieceSequence().drawn, drawn);
 }
 
 TEST(Recording, AStartNoGameCanHaveIsRefusedBeforeAnythingPlays) {
@@ -202,7 +326,7 @@ TEST(Recording, ALaterGameThatBeatsTheBestIsKeptFromItsOwnFirstPiece) {
 }
 
 TEST(Recording, TheCorpusChecksToItsLines) {
-    for (const char* name : {"whole-game", "pause-and-restart"}) {
+    for (const char* name : {"whole-game", "pause-and-restart", "daily-tries"}) {
         SCOPED_TRACE(name);
         const std::string base = std::string(TUMBRIX_CORPUS_DIR) + "/" + name;
         Recording r;

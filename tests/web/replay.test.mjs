@@ -312,7 +312,7 @@ const packed = (text) => `replay=${deflateRawSync(text).toString("base64url")}`;
 const kBadInputs = [
   { name: "truncated", file: kGood.slice(0, kGood.indexOf("\n", kGood.length / 2) + 1), says: /^Cannot watch truncated\.tumbrix: cut short/ },
   { name: "garbled", file: "\u0000\u00ff\u0013 PNG", says: /^Cannot watch garbled\.tumbrix: not a Tumbrix recording\.$/ },
-  { name: "newer", file: kGood.replace("tumbrix recording 1", "tumbrix recording 2"), says: /newer Tumbrix/ },
+  { name: "newer", file: kGood.replace("tumbrix recording 1", "tumbrix recording 3"), says: /newer Tumbrix/ },
   { name: "hostile-pieces", file: kGood.replace(/^pieces \d+$/m, "pieces 4000000000"), says: /line 3: "pieces" needs numbers/ },
   { name: "hostile-end", file: kGood.replace(/^end \d+$/m, "end 99999999999999"), says: /the end line counts/ },
   { name: "backwards", file: kGood.replace(/\n\d+ v\n/, "\n-40 v\n"), says: /"-40" is not a time/ },
@@ -374,8 +374,8 @@ describe("the menu on a phone", () => {
           scrolls: document.documentElement.scrollHeight > innerHeight || document.documentElement.scrollWidth > innerWidth,
         }));
         const names = shown.links.map((link) => link.name).sort();
-        assert.deepEqual(names, fragment ? ["Copy its link", "Open a recording", "Play"]
-          : ["Open a recording", "Watch the best game"]);
+        assert.deepEqual(names, fragment ? ["Copy its link", "Open a recording", "Play", "Today's game"]
+          : ["Open a recording", "Today's game", "Watch the best game"]);
         for (const link of shown.links) {
           assert.ok(link.top >= 0 && link.left >= 0 && link.bottom <= phone.height && link.right <= phone.width, `${link.name} is out of view`);
         }
