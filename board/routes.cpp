@@ -91,7 +91,7 @@ BoardAnswer BoardRoutes::handle(const BoardRequest& request) {
 }
 
 BoardAnswer BoardRoutes::postGame(const BoardRequest& request) {
-    if (!rate_.take(request.address)) return refusal(429, "too many games from this address: wait a minute");
+    if (!rate_.take(request.address)) return refusal(429, "too many games sent from here in a minute: wait a little");
     std::string name, error;
     if (!request.hasName) return refusal(400, "the game needs a name: ?name=NAME");
     if (!readName(request.name, name, error)) return refusal(400, error);

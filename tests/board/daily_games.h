@@ -14,9 +14,10 @@
 
 namespace daily_games {
 
-// The day's game from its first piece: the bot plays `pieces` pieces (a ten-minute game is some
-// 700), then drops each where it appears until the game is over. `afterOver` is played after it.
-inline Recording play(long long day, int pieces, void (*afterOver)() = nullptr) {
+// The day's game from its first piece: the bot plays `pieces` pieces, after
+// `thinkMs` of looking at each piece; then drops each where it appears until the game is over.
+// `afterOver` is played after it.
+inline Recording play(long long day, int pieces, void (*afterOver)() = nullptr, int thinkMs = 150) {
     RecordingStart first;
     first.seed = dailySeed(day);
     first.daily = true;
@@ -29,7 +30,7 @@ inline Recording play(long long day, int pieces, void (*afterOver)() = nullptr) 
     game.bestScoreStore = &played::memoryStore;
     loadBestScore(game);
     startRecording();
-    bot::playGame(1 << 30, pieces);
+    bot::playGame(1 << 30, pieces, true, thinkMs);
     played::fallUntil(played::clockMs + 500);
     if (afterOver) afterOver();
     return runRecording();

@@ -164,7 +164,7 @@ TEST_F(Routes, TakesAtMostTheRateFromOneAddress) {
     EXPECT_EQ(post("not a game").status, 400);
     const BoardAnswer third = post(dayGame(10, 2));
     EXPECT_EQ(third.status, 429);
-    EXPECT_EQ(third.body, "{\"error\":\"too many games from this address: wait a minute\"}");
+    EXPECT_EQ(third.body, "{\"error\":\"too many games sent from here in a minute: wait a little\"}");
     EXPECT_EQ(post(dayGame(10, 2), "Ada", "10.0.0.2").status, 201);
 }
 

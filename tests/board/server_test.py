@@ -72,7 +72,7 @@ class OnSqlite(unittest.TestCase):
             ("POST", "/api/games?name=Ada", game.replace(b"recording 2\n", b"recording 2\n", 1)[:-40], 400, None),
             ("GET", "/api/games/0123456789abcdef", None, 404, "no such game"),
             ("GET", "/api/days/14-03-2026", None, 404, "no such day: write it YYYY-MM-DD"),
-            ("POST", "/api/games?name=Ada", game, 429, "too many games from this address: wait a minute"),
+            ("POST", "/api/games?name=Ada", game, 429, "too many games sent from here in a minute: wait a little"),
         ]
         for method, path, body, want, error in cases:
             status, kind, answer = board.request(method, path, body)
@@ -86,7 +86,7 @@ class OnSqlite(unittest.TestCase):
         self.assertIn(b"Ada &lt;b&gt;</a>", html)
         # One line per request, the refusal's reason on it.
         board.stop()
-        self.assertTrue(any("POST /api/games 429" in line and "wait a minute" in line for line in board.log))
+        self.assertTrue(any("POST /api/games 429" in line and "wait a little" in line for line in board.log))
 
     def test_a_day_is_open_until_the_end_of_the_next(self):
         board = self.board(clock="2026-03-14 15:20:00")
