@@ -3,9 +3,12 @@
 
 #include <GL/freeglut.h>
 
+#include <string>
+
 #include "app/frame.h"
 #include "app/scale.h"
 #include "game/controls.h"
+#include "game/daily.h"
 #include "game/piece.h"
 #include "game/recorder.h"
 #include "game/run_state.h"
@@ -61,13 +64,21 @@ void special(int key, int, int) { press(kSpecialKeys, key); }
 
 }  // namespace
 
+namespace {
+
+std::string gameTitle() { return game.daily ? "Tumbrix - daily " + dayText(game.day) : std::string("Tumbrix"); }
+
+}  // namespace
+
+void titleTheWindow() { glutSetWindowTitle(gameTitle().c_str()); }
+
 void openGameWindow(int& argc, char** argv, int scale) {
     game.elapsedTime = glutElapsedTime;
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE);
     glutInitWindowSize(200 * scale, 400 * scale);
     glutInitWindowPosition(kWindowLeft, kWindowTop);
-    glutCreateWindow("Tumbrix");
+    glutCreateWindow(gameTitle().c_str());
     glutKeyboardFunc(keyboard);
     glutSpecialFunc(special);
     glutDisplayFunc(display);

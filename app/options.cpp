@@ -4,16 +4,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
+#include "game/daily.h"
+#include "game/daily_file.h"
 #include "game/link.h"
 #include "game/recording.h"
 #include "game/replay.h"
 
 const char kUsage[] =
-    "Usage: tumbrix [--record FILE]\n"
+    "Usage: tumbrix [--daily] [--record FILE]\n"
     "       tumbrix --replay FILE [--check | --link]\n"
     "Plays Tumbrix, a falling-block puzzle game, in a window of its own.\n"
     "\n"
+    "  --daily        play today's game: the pieces of the game started at\n"
+    "                 00:00:00 UTC today, the same for everyone; r deals them again\n"
     "  --record FILE  when the game ends, write the whole run to FILE:\n"
     "                 every game in it and each r between them\n"
     "  --replay FILE  watch a recorded game at its own pace;\n"
@@ -25,8 +30,9 @@ const char kUsage[] =
     "  --version      print the version and exit\n"
     "\n"
     "The best score is kept in score.dat in the current directory, and the game\n"
-    "that made it in best-game.tumbrix beside it. Watching or checking a game\n"
-    "changes neither.\n";
+    "that made it in best-game.tumbrix beside it. Today's game keeps its best\n"
+    "apart, as the game that made it, in daily/YYYY-MM-DD.tumbrix (the last 30\n"
+    "days). Watching or checking a game changes none of them.\n";
 
 namespace {
 
@@ -62,6 +68,10 @@ bool readPlayableRecording(const char* path, Recording& recording, std::string* 
     return false;
 }
 
+void startTheGameAsked(const Options& options) {
+    if (options.daily) startDailyGameHere(dayOf(static_cast<long long>(std::time(nullptr))));
+}
+
 bool readOptions(int& argc, char** argv, Options& options, std::string& error) {
     bool check = false;
     bool link = false;
@@ -80,6 +90,8 @@ bool readOptions(int& argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             (is(arg, "--replay") ? options.replayPath : options.recordPath) = argv[++i];
+        } else if (is(arg, "--daily")) {
+            options.daily = true;
         } else if (is(arg, "--check")) {
             check = true;
         } else if (is(arg, "--link")) {
@@ -102,6 +114,10 @@ bool readOptions(int& argc, char** argv, Options& options, std::string& error) {
     }
     if (check && link) {
         error = "--check and --link do not go together";
+        return false;
+    }
+    if (options.replayPath != nullptr && options.daily) {
+        error = "--daily plays today's game; it does not go with --replay";
         return false;
     }
     if (options.replayPath != nullptr && options.recordPath != nullptr) {

@@ -11,6 +11,7 @@ struct Options {
     Mode mode = Mode::Play;
     const char* replayPath = nullptr;  // --replay FILE
     const char* recordPath = nullptr;  // --record FILE
+    bool daily = false;                // --daily: today's game
 };
 
 // What --help prints, and what follows the one line about a faulty command line.
@@ -24,6 +25,10 @@ bool readOptions(int& argc, char** argv, Options& options, std::string& error);
 // Does what needs no window (help, version, a check, a link) and returns the exit status;
 // -1 when the options want a window.
 int runWithoutWindow(const Options& options);
+
+// With --daily, makes the one game today's (UTC, whatever the local time zone), its best read from
+// the day's file. Called before the window opens.
+void startTheGameAsked(const Options& options);
 
 // Reads the recording at `path` and plays it through without a window; its check line when asked.
 // False, with one line on stderr naming the file and what is wrong, when it cannot be played.

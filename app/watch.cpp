@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/callbacks.h"
 #include "app/frame.h"
 #include "game/watching.h"
 
@@ -49,6 +50,7 @@ void display() {
 
 bool watchRecording(const Recording& recording, std::string& error) {
     if (!watching.begin(recording, glutNow(), error)) return false;
+    titleTheWindow();
     glutKeyboardFunc(keyboard);
     glutSpecialFunc(special);
     glutDisplayFunc(display);

@@ -120,6 +120,13 @@ bool runRecordedFrame(void (*frame)()) {
 
 const Recording& runRecording() { return run; }
 
+Recording currentGameRecording() {
+    Recording recording;
+    recording.start = current.start;
+    recording.events.assign(run.events.begin() + static_cast<long>(current.first), run.events.end());
+    return recording;
+}
+
 bool bestGameRecording(Recording& recording) {
     if (!bestMade) return false;
     recording.start = best.start;

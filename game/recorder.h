@@ -21,6 +21,10 @@ const Recording& runRecording();
 // a save that fails is reported on stderr and the game goes on.
 void keepBestGame(GameState& state);
 
+// The recording of the game going on (or just over), from its first piece to now: what a player
+// shares after a game over.
+Recording currentGameRecording();
+
 // The recording of the game that made the best score in this run, from its first piece to its
 // end (or to now, while it goes on); false when no game of this run has beaten the stored best.
 bool bestGameRecording(Recording& recording);

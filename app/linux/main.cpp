@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     if (options.mode == Options::Mode::Watch && !readPlayableRecording(options.replayPath, watched)) return 1;
     const int scale = scaleOnDisplay(argc, argv);
     if (scale == 0) return 1;
+    startTheGameAsked(options);
     openGameWindow(argc, argv, scale);
     if (options.mode == Options::Mode::Watch && !watchRecording(watched, error)) {
         std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());

@@ -73,6 +73,7 @@ int main() {
     }
     listenToKeys();
     useBrowserBestScoreStore();
+    startTodaysGameIfAsked();
     loadBestScore(game);
     emptyPlayfield(game);
     startPlaying();

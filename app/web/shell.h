@@ -2,6 +2,8 @@
 // kept, and the recorded games it watches.
 #pragma once
 
+#include <string>
+
 #include "game/controls.h"
 
 // Routes the page's key presses, and its buttons' and gestures' pressKey, to the same calls as
@@ -18,6 +20,20 @@ void nameRButton();
 
 // Keeps the best score in the page's local storage, and keeps it when the page goes away.
 void useBrowserBestScoreStore();
+
+// The page's local storage: the text under `key` (false when there is none or no storage), and
+// replacing it whole (false, with the browser's reason, when it cannot).
+bool storedText(const char* key, std::string& text);
+bool stored(const char* key, const char* text, std::string& error);
+
+// Opened as tumbrix.html#daily: makes the one game today's (UTC, on the page's clock), its best
+// kept in the page's storage as daily/YYYY-MM-DD.tumbrix, and shows the day beside the canvas.
+// Either way the page can ask the program about days and daily games from then on.
+void startTodaysGameIfAsked();
+
+// After each frame of the player's game: a daily game's game over offers its share, and a new try
+// takes the offer back. Touches the page only when that changes.
+void offerShare();
 
 // Starts the recording of the player's game, unless the page was opened by a link to a game to
 // watch: then false, and the page waits for that game. Either way the page can watch a game from

@@ -13,12 +13,12 @@
 
 namespace {
 
-// The stored text, or null when there is none. Storage that cannot be used (private browsing,
-// storage turned off) says so once on the console and reads as nothing.
-EM_JS(char*, storedScoreText, (), {
+// The text stored under `key`, or null when there is none. Storage that cannot be used (private
+// browsing, storage turned off) says so once on the console and reads as nothing.
+EM_JS(char*, storedTextOf, (const char* key), {
     var text;
     try {
-        text = window.localStorage.getItem("score.dat");
+        text = window.localStorage.getItem(UTF8ToString(key));
     } catch (error) {
         if (!Module.storageReported) {
             Module.storageReported = true;
@@ -58,19 +58,8 @@ EM_JS(void, keepBestScoreOnLeaving, (), {
 });
 
 int loadStoredBest() {
-    char* text = storedScoreText();
-    if (text == nullptr) return 0;
-    const int best = parseBestScore(text);
-    std::free(text);
-    return best;
-}
-
-bool stored(const char* key, const char* text, std::string& error) {
-    char* reason = storeText(key, text);
-    if (reason == nullptr) return true;
-    error = reason;
-    std::free(reason);
-    return false;
+    std::string text;
+    return storedText("score.dat", text) ? parseBestScore(text.c_str()) : 0;
 }
 
 bool saveStoredBest(int best, std::string& error) {
@@ -82,6 +71,22 @@ bool saveStoredGame(const std::string& recording, std::string& error) {
 }
 
 }  // namespace
+
+bool storedText(const char* key, std::string& text) {
+    char* found = storedTextOf(key);
+    if (found == nullptr) return false;
+    text = found;
+    std::free(found);
+    return true;
+}
+
+bool stored(const char* key, const char* text, std::string& error) {
+    char* reason = storeText(key, text);
+    if (reason == nullptr) return true;
+    error = reason;
+    std::free(reason);
+    return false;
+}
 
 const BestScoreStore platformBestScoreStore = {loadStoredBest, saveStoredBest, "the browser's storage",
                                                saveStoredGame, "the browser's storage"};

@@ -97,6 +97,7 @@ void runPageFrame() {
     if (doing == Doing::Playing) {
         runRecordedFrame(drawGameFrame);
         nameRButton();
+        offerShare();
         return;
     }
     if (doing != Doing::Watching) return;

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         printToStartingConsole();
         if (!readPlayableRecording(options.replayPath, watched)) return 1;
     }
+    startTheGameAsked(options);
     openGameWindow(argc, argv, windowScale());
     if (options.mode == Options::Mode::Watch && !watchRecording(watched, error)) {
         std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());

@@ -67,5 +67,17 @@ int main(int argc, char** argv) {
     control(Control::Resume, 300);
     fallUntil(played::clockMs + 2500);
     save(dir, "pause-and-restart");
+
+    // Today's game of 2026-03-14: a try to its game over, and r for another try of the same
+    // pieces, played a while and left running.
+    played::startDaily(20526);
+    playGame(100, 8);
+    fallUntil(played::clockMs + 1200);
+    control(Control::Resume, 500);
+    playGame(100, 4, false);
+    control(Control::Pause, 0);
+    control(Control::Resume, 300);
+    fallUntil(played::clockMs + 2500);
+    save(dir, "daily-tries");
     return 0;
 }

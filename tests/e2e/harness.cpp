@@ -64,7 +64,8 @@ public:
     NewWindows(const NewWindows&) = delete;
     NewWindows& operator=(const NewWindows&) = delete;
 
-    // One of them that is still there and titled like the game; 0 when there is none yet.
+    // One of them that is still there and titled like the game (a daily game's title goes on after
+    // "Tumbrix"); 0 when there is none yet.
     Window titledLikeTheGame() {
         while (XPending(display_) > 0) {
             XEvent event;
@@ -81,7 +82,7 @@ public:
             char* name = nullptr;
             lastXError = 0;
             if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
-                const bool titled = lastXError == 0 && std::strcmp(name, kTitle) == 0;
+                const bool titled = lastXError == 0 && std::strncmp(name, kTitle, sizeof kTitle - 1) == 0;
                 XFree(name);
                 if (titled) return window;
             }
@@ -272,6 +273,14 @@ bool GameProcess::waitForFrameAfter(long long framesBefore, Seconds limit) {
         pause(kPollPause);
     }
     return true;
+}
+
+std::string GameProcess::title() const {
+    char* name = nullptr;
+    if (XFetchName(display_, window_, &name) == 0 || name == nullptr) return "";
+    const std::string title = name;
+    XFree(name);
+    return title;
 }
 
 Shot GameProcess::shot() const {

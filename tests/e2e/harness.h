@@ -144,6 +144,8 @@ public:
     _XDisplay* display() const { return display_; }  // the display its window is on
     pid_t pid() const { return pid_; }
     Shot shot() const;
+    // The window's title as the window manager reads it; empty when it has none.
+    std::string title() const;
     // The frames shown so far by a game launched with countFrames; -1 for any other.
     long long framesShown() const;
     // Waits for a frame after the `framesBefore`th: the game has taken every key sent before it, even

@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(ReplayTest, TheCorpusEndsOnItsPicturesAndLines) {
-    for (const char* name : {"whole-game", "pause-and-restart"}) {
+    for (const char* name : {"whole-game", "pause-and-restart", "daily-tries"}) {
         SCOPED_TRACE(name);
         const std::string recording = corpus(std::string(name) + ".tumbrix");
         const Ran checked = runGame(dir_.path(), "--replay '" + recording + "' --check");
@@ -121,7 +121,7 @@ TEST_F(ReplayTest, ABadRecordingGetsOneLineNamingItAndChangesNothing) {
         {"a directory", "/", "cannot be read"},
         {"empty", "", "is empty"},
         {"garbled", "\x89PNG\r\n\x1a\n", "not a Tumbrix recording"},
-        {"newer", "tumbrix recording 9\n", "made by a newer Tumbrix (format 9; this one reads 1)"},
+        {"newer", "tumbrix recording 9\n", "made by a newer Tumbrix (format 9; this one reads 2)"},
         {"cut short", "tumbrix recording 1\nseed 7\npieces 1\nbest 0\npiece 0 0 0\nclock 0 0\nevents\n10 .\n",
          "cut short: the file ends before its \"end\" line"},
         {"hostile", "tumbrix recording 1\nseed 7\npieces 1\nbest 0\npiece 200 0 0\nclock 0 0\nevents\nend 0\n",
@@ -152,10 +152,10 @@ TEST_F(ReplayTest, ABadRecordingGetsOneLineNamingItAndChangesNothing) {
 TEST_F(ReplayTest, TheCommandLineSaysWhatItTakes) {
     const Ran help = runGame(dir_.path(), "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.substr(0, 30), "Usage: tumbrix [--record FILE]");
+    EXPECT_EQ(help.out.substr(0, 40), "Usage: tumbrix [--daily] [--record FILE]");
     const Ran version = runGame(dir_.path(), "--version");
     EXPECT_EQ(version.out, "tumbrix 1.0.0\n");
-    for (const char* wrong : {"--bogus", "--replay", "--check", "-display"}) {
+    for (const char* wrong : {"--bogus", "--replay", "--check", "-display", "--daily --replay x.tumbrix"}) {
         SCOPED_TRACE(wrong);
         const Ran ran = runGame(dir_.path(), wrong);
         EXPECT_EQ(ran.status, 2);

@@ -326,7 +326,7 @@ TEST(Recording, ALaterGameThatBeatsTheBestIsKeptFromItsOwnFirstPiece) {
 }
 
 TEST(Recording, TheCorpusChecksToItsLines) {
-    for (const char* name : {"whole-game", "pause-and-restart"}) {
+    for (const char* name : {"whole-game", "pause-and-restart", "daily-tries"}) {
         SCOPED_TRACE(name);
         const std::string base = std::string(TUMBRIX_CORPUS_DIR) + "/" + name;
         Recording r;

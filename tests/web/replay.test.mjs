@@ -374,8 +374,8 @@ describe("the menu on a phone", () => {
           scrolls: document.documentElement.scrollHeight > innerHeight || document.documentElement.scrollWidth > innerWidth,
         }));
         const names = shown.links.map((link) => link.name).sort();
-        assert.deepEqual(names, fragment ? ["Copy its link", "Open a recording", "Play"]
-          : ["Open a recording", "Watch the best game"]);
+        assert.deepEqual(names, fragment ? ["Copy its link", "Open a recording", "Play", "Today's game"]
+          : ["Open a recording", "Today's game", "Watch the best game"]);
         for (const link of shown.links) {
           assert.ok(link.top >= 0 && link.left >= 0 && link.bottom <= phone.height && link.right <= phone.width, `${link.name} is out of view`);
         }

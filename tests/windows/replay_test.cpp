@@ -54,7 +54,7 @@ protected:
         writeFile(dir_.file("short.tumbrix"), game);
         writeFile(dir_.file("garbled.tumbrix"), std::string(game).replace(game.find("4 ^"), 3, "4 Q"));
         writeFile(dir_.file("cut.tumbrix"), game.substr(0, game.size() - 6));
-        writeFile(dir_.file("newer.tumbrix"), std::string(game).replace(18, 1, "2"));
+        writeFile(dir_.file("newer.tumbrix"), std::string(game).replace(18, 1, "9"));
     }
 
     std::vector<std::string> exeWith(const std::vector<std::string>& arguments) {
