@@ -79,6 +79,10 @@ private:
     int waitMs_;
 };
 
+// Each request is served on one thread, from its first byte to the log line.
+thread_local Clock::time_point requestStart;
+thread_local std::string refusalSaid;
+
 class BoardServer : public httplib::Server {
 public:
     explicit BoardServer(const HttpLimits& limits) : limits_(limits) {}
@@ -90,6 +94,8 @@ private:
         bool closed = false;
         for (int served = 0; served < 5 && !closed && is_running() && !stream.pastDeadline(); ++served) {
             if (served > 0 && !waitForNext(stream)) break;
+            requestStart = Clock::now();
+            refusalSaid.clear();
             process_request(stream, served == 4, closed, nullptr);
         }
         ::shutdown(sock, SHUT_RDWR);
@@ -111,9 +117,6 @@ private:
 std::atomic<BoardServer*> running{nullptr};
 std::atomic<bool> stopAsked{false};
 
-// Each request is served on one thread, from the routing to the log line.
-thread_local Clock::time_point requestStart;
-thread_local std::string refusalSaid;
 
 void logRequest(const httplib::Request& request, const httplib::Response& response) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
@@ -134,11 +137,6 @@ bool serveBoard(BoardRoutes& routes, const std::string& host, int port, const Ht
     server.set_payload_max_length(kMostBodyBytes);
     server.set_read_timeout(limits.readSeconds);
     server.set_write_timeout(limits.readSeconds);
-    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = Clock::now();
-        refusalSaid.clear();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
     const auto handle = [&routes](const httplib::Request& request, httplib::Response& response) {
         BoardRequest r{request.method, request.path, request.has_param("name"), request.get_param_value("name"),
                        request.body, request.remote_addr};
