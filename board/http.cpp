@@ -1,4 +1,4 @@
-// cpp-httplib parses the requests; this file only bounds each connection's time, hands every
+// cpp-httplib parses the requests; this file only bounds each request's time, hands every
 // request to the routes, and logs it.
 #include "board/http.h"
 
@@ -16,14 +16,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMostBodyBytes = 1 << 20;
+// Requests one kept-alive connection may carry: a busy client reconnects
+// seldom (the library listens with a short queue of new connections).
+constexpr int kMostPerConnection = 100;
 
 // A connection's socket, read and written with poll() against both the wait for the next bytes
-// and the connection's own deadline: a sender trickling bytes is cut off at the deadline.
+// and the request's deadline: a sender trickling bytes is cut off at the deadline.
 class DeadlineStream : public httplib::Stream {
 public:
     DeadlineStream(int socket, const HttpLimits& limits)
-        : socket_(socket), deadline_(Clock::now() + std::chrono::seconds(limits.connectionSeconds)),
-          waitMs_(limits.readSeconds * 1000) {}
+        : socket_(socket), requestTime_(std::chrono::seconds(limits.requestSeconds)),
+          deadline_(Clock::now() + requestTime_), waitMs_(limits.readSeconds * 1000) {}
+    // The next request on the connection gets its own time.
+    void nextRequest() { deadline_ = Clock::now() + requestTime_; }
     bool is_readable() const override { return ready(POLLIN); }
     bool is_writable() const override { return ready(POLLOUT); }
     ssize_t read(char* ptr, size_t size) override {
@@ -75,6 +80,7 @@ private:
     }
 
     int socket_;
+    Clock::duration requestTime_;
     Clock::time_point deadline_;
     int waitMs_;
 };
@@ -88,15 +94,18 @@ public:
     explicit BoardServer(const HttpLimits& limits) : limits_(limits) {}
 
 private:
-    // A connection: its requests one after the other (kept alive up to a few), within its deadline.
+    // A connection: its requests one after the other, kept alive, each within its deadline.
     bool process_and_close_socket(socket_t sock) override {
         DeadlineStream stream(sock, limits_);
         bool closed = false;
-        for (int served = 0; served < 5 && !closed && is_running() && !stream.pastDeadline(); ++served) {
+        for (int served = 0; served < kMostPerConnection && !closed && is_running() && !stream.pastDeadline();
+             ++served) {
             if (served > 0 && !waitForNext(stream)) break;
+            stream.nextRequest();
             requestStart = Clock::now();
             refusalSaid.clear();
-            process_request(stream, served == 4, closed, nullptr);
+            // A request that failed (cut off, unreadable) ends the connection.
+            if (!process_request(stream, served == kMostPerConnection - 1, closed, nullptr)) break;
         }
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);

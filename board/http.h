@@ -1,4 +1,4 @@
-// The board on the network: cpp-httplib's server with the routes behind it, every connection held
+// The board on the network: cpp-httplib's server with the routes behind it, every request held
 // to a deadline, and one log line per request on standard error.
 #pragma once
 
@@ -7,9 +7,9 @@
 #include "board/routes.h"
 
 struct HttpLimits {
-    int connectionSeconds = 10;  // the longest a connection may take, whatever its sender does
+    int requestSeconds = 10;     // the longest a request may take, whatever its sender does
     int readSeconds = 5;         // the longest wait for the next bytes
-    int threads = 64;            // requests served at once
+    int threads = 256;           // requests served at once: most wait for a shared commit
 };
 
 // Serves until `stopServing` is called (from another thread); false with the reason when it
