@@ -18,6 +18,9 @@ if [ "${1:-}" = --tests ]; then
     imagemagick faketime desktop-file-utils appstream libglib2.0-bin groff man-db dpkg-dev
     binutils valgrind librsvg2-bin lintian python3 xfonts-75dpi pcf2bdf emscripten chromium
     fonts-dejavu-core fonts-liberation clang libclang-rt-14-dev zlib1g-dev)
+  # The board: its HTTP server library, SQLite, PostgreSQL's client (and its server, which the
+  # board's suite starts in a folder of its own) and OpenSSL's digests.
+  packages+=(libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libssl-dev pkg-config)
   # npm drives the browser in the web tests; a node that brings its own npm needs no other.
   command -v npm >/dev/null || packages+=(npm)
 fi

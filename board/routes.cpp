@@ -1,0 +1,154 @@
+// The routes: each one reads its request, asks the judge, the committer or the store, and says
+// what came of it. Statuses are decided here and nowhere else.
+#include "board/routes.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "board/board_page.h"
+#include "board/judge.h"
+#include "board/text.h"
+#include "game/daily.h"
+
+namespace {
+
+constexpr int kMostShown = 100;
+
+std::string entryJson(const Entry& e, bool withDay) {
+    std::string json = "{\"rank\":" + std::to_string(e.rank) + ",\"id\":" + jsonString(e.id);
+    if (withDay) json += ",\"day\":" + jsonString(dayText(e.day));
+    return json + ",\"name\":" + jsonString(e.name) + ",\"score\":" + std::to_string(e.score) +
+           ",\"lines\":" + std::to_string(e.lines) + ",\"level\":" + std::to_string(e.level) + "}";
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// A game's id as the board makes them: 16 lowercase hex digits.
+bool isId(const std::string& text) {
+    if (text.size() != 16) return false;
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+// The page's files are plain names in its folder: no path, nothing hidden.
+bool isPageFileName(const std::string& name) {
+    if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '-' || c == '_';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+std::string typeOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string ending = dot == std::string::npos ? "" : name.substr(dot);
+    if (ending == ".html") return "text/html; charset=utf-8";
+    if (ending == ".js") return "text/javascript; charset=utf-8";
+    if (ending == ".webmanifest") return "application/manifest+json";
+    if (ending == ".png") return "image/png";
+    if (ending == ".svg") return "image/svg+xml";
+    if (ending == ".wasm") return "application/wasm";
+    return "application/octet-stream";
+}
+
+BoardAnswer json(int status, std::string body) {
+    BoardAnswer answer;
+    answer.status = status;
+    answer.body = std::move(body);
+    return answer;
+}
+
+}  // namespace
+
+BoardAnswer refusal(int status, const std::string& why) {
+    BoardAnswer answer = json(status, "{\"error\":" + jsonString(why) + "}");
+    answer.refusal = why;
+    return answer;
+}
+
+BoardRoutes::BoardRoutes(Store& store, Committer& committer, RateLimit& rate, std::string pageDir,
+                         std::function<long long()> now)
+    : store_(store), committer_(committer), rate_(rate), pageDir_(std::move(pageDir)), now_(std::move(now)) {}
+
+BoardAnswer BoardRoutes::handle(const BoardRequest& request) {
+    const std::string& path = request.path;
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    if (path == "/api/games") {
+        return request.method == "POST" ? postGame(request) : refusal(405, "send a game with POST");
+    }
+    if (!get) return refusal(405, "only GET here");
+    if (startsWith(path, "/api/days/")) return getDay(path.substr(10));
+    if (startsWith(path, "/api/games/")) return getGame(path.substr(11));
+    if (path == "/board") return boardPage(dayText(dayOf(now_())));
+    if (startsWith(path, "/board/")) return boardPage(path.substr(7));
+    if (path == "/") return pageFile("tumbrix.html");
+    if (path.size() > 1 && path.find('/', 1) == std::string::npos) return pageFile(path.substr(1));
+    return refusal(404, "no such page");
+}
+
+BoardAnswer BoardRoutes::postGame(const BoardRequest& request) {
+    if (!rate_.take(request.address)) return refusal(429, "too many games sent from here in a minute: wait a little");
+    std::string name, error;
+    if (!request.hasName) return refusal(400, "the game needs a name: ?name=NAME");
+    if (!readName(request.name, name, error)) return refusal(400, error);
+    const Judgement judgement = judgeRecording(request.body, now_());
+    if (judgement.outcome == Judgement::NotARecording) return refusal(400, judgement.error);
+    if (judgement.outcome == Judgement::NotOneDailyGame) return refusal(422, judgement.error);
+    const KeptGame game{{judgement.id, judgement.day, name, judgement.score, judgement.lines, judgement.level},
+                        judgement.canonical};
+    Added added;
+    if (!committer_.add(game, added, error)) return refusal(503, error);
+    return json(added.isNew ? 201 : 200, entryJson(added.entry, true));
+}
+
+BoardAnswer BoardRoutes::getDay(const std::string& text) {
+    long long day = 0;
+    if (!readDayText(text, day)) return refusal(404, "no such day: write it YYYY-MM-DD");
+    std::vector<Entry> entries;
+    std::string error;
+    if (!store_.ranking(day, kMostShown, entries, error)) return refusal(503, error);
+    std::string body = "{\"day\":" + jsonString(dayText(day)) + ",\"games\":[";
+    for (std::size_t i = 0; i < entries.size(); ++i) body += (i ? "," : "") + entryJson(entries[i], false);
+    return json(200, body + "]}");
+}
+
+BoardAnswer BoardRoutes::getGame(const std::string& id) {
+    std::string text, error;
+    bool found = false;
+    if (isId(id) && !store_.recording(id, text, found, error)) return refusal(503, error);
+    if (!found) return refusal(404, "no such game");
+    BoardAnswer answer = json(200, text);
+    answer.type = "text/plain; charset=utf-8";
+    return answer;
+}
+
+BoardAnswer BoardRoutes::boardPage(const std::string& text) {
+    long long day = 0;
+    if (!readDayText(text, day)) return refusal(404, "no such day: write it YYYY-MM-DD");
+    std::vector<Entry> entries;
+    std::vector<std::string> recordings;
+    std::string error;
+    if (!store_.ranking(day, kMostShown, entries, error)) return refusal(503, error);
+    for (const Entry& entry : entries) {
+        bool found = false;
+        recordings.emplace_back();
+        if (!store_.recording(entry.id, recordings.back(), found, error)) return refusal(503, error);
+    }
+    BoardAnswer answer = json(200, rankingPage(day, dayOf(now_()), entries, recordings));
+    answer.type = "text/html; charset=utf-8";
+    return answer;
+}
+
+BoardAnswer BoardRoutes::pageFile(const std::string& name) {
+    if (!isPageFileName(name)) return refusal(404, "no such page");
+    std::ifstream file(pageDir_ + "/" + name, std::ios::binary);
+    std::ostringstream content;
+    if (!file || !(content << file.rdbuf())) return refusal(404, "no such page");
+    BoardAnswer answer = json(200, content.str());
+    answer.type = typeOf(name);
+    return answer;
+}

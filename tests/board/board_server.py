@@ -1,0 +1,167 @@
+"""The real tumbrix-board for the server tests: started on a free port and waited for by its own
+"listening" line, daily games to send, a plain HTTP client, and a PostgreSQL server in a folder."""
+import http.client
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+import threading
+
+BOARD = os.environ["TUMBRIX_BOARD"]
+DAILY_GAME = os.environ["TUMBRIX_DAILY_GAME"]
+PG_BIN = "/usr/lib/postgresql/15/bin"
+FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def today():
+    return time.strftime("%Y-%m-%d", time.gmtime())
+
+
+_games = {}
+
+
+def daily_game(day, pieces=30, variant=0):
+    """A whole daily game of `day`; `variant` makes another recording of the same play."""
+    key = (day, pieces)
+    if key not in _games:
+        _games[key] = subprocess.run([DAILY_GAME, day, str(pieces)], check=True, capture_output=True).stdout
+    return _games[key].replace(b"\nbest 0\n", b"\nbest %d\n" % variant)
+
+
+class Board:
+    """One tumbrix-board process; its standard error is kept in `log`."""
+
+    def __init__(self, db, *args, clock=None, page=None):
+        self.port = free_port()
+        command = [BOARD, "--listen", "127.0.0.1:%d" % self.port, "--db", db, *args]
+        if page:
+            command += ["--page", page]
+        env = dict(os.environ)
+        if clock:
+            # The board's clock pinned, its timed waits on the real monotonic clock. libfaketime
+            # is preloaded straight into the board (the faketime program would stand between the
+            # test and the board, and a SIGKILL would reach only it).
+            env.update(LD_PRELOAD=FAKETIME_LIB, FAKETIME="@" + clock, DONT_FAKE_MONOTONIC="1")
+            # A sanitizer build wants to be preloaded first; libfaketime is.
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        self.process = subprocess.Popen(command, stderr=subprocess.PIPE, env=env)
+        self.log = []
+        self._listening = threading.Event()
+        self._reader = threading.Thread(target=self._read_log, daemon=True)
+        self._reader.start()
+        if not self._listening.wait(30):
+            self.process.kill()
+            raise RuntimeError("the board did not start: " + "".join(self.log))
+
+    def _read_log(self):
+        for line in self.process.stderr:
+            self.log.append(line.decode("utf-8", "replace"))
+            if "listening on" in self.log[-1]:
+                self._listening.set()
+
+    def request(self, method, path, body=None, timeout=30):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+        try:
+            connection.request(method, path, body=body)
+            response = connection.getresponse()
+            return response.status, response.getheader("Content-Type"), response.read()
+        finally:
+            connection.close()
+
+    def send(self, game, name="Ada"):
+        status, _, body = self.request("POST", "/api/games?name=" + name, game)
+        return status, json.loads(body)
+
+    def day(self, day):
+        status, _, body = self.request("GET", "/api/days/" + day)
+        assert status == 200, body
+        return json.loads(body)
+
+    def stop(self, sig=signal.SIGTERM):
+        if self.process.poll() is None:
+            self.process.send_signal(sig)
+        code = self.process.wait(30)
+        self._reader.join(10)
+        self.process.stderr.close()
+        return code
+
+
+class Postgres:
+    """A PostgreSQL server of its own in a temporary folder, run as an unprivileged user (initdb
+    refuses root); `url` reaches its database."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="tumbrix-pg-")
+        self.port = free_port()
+        self.user = []
+        if os.getuid() == 0:
+            shutil.chown(self.dir, "postgres")
+            os.chmod(self.dir, 0o700)
+            self.user = ["runuser", "-u", "postgres", "--"]
+        data = os.path.join(self.dir, "data")
+        self._run(PG_BIN + "/initdb", "-D", data, "-U", "board", "--auth=trust", "-E", "UTF8")
+        self._run(PG_BIN + "/pg_ctl", "-D", data, "-o",
+                  "-p %d -k %s -c listen_addresses=127.0.0.1 -c fsync=on" % (self.port, self.dir),
+                  "-l", os.path.join(self.dir, "log"), "-w", "start")
+        self.url = "postgresql://board@127.0.0.1:%d/postgres" % self.port
+
+    def _run(self, *command):
+        subprocess.run(self.user + list(command), check=True, capture_output=True)
+
+    def stop(self):
+        self._run(PG_BIN + "/pg_ctl", "-D", os.path.join(self.dir, "data"), "-m", "fast", "-w", "stop")
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def postgres_missing():
+    return not os.path.exists(PG_BIN + "/initdb")
+
+
+def kill_under_load(start_board, clients=8, before_kill=150):
+    """Sends distinct games from `clients` threads, kills the board with SIGKILL once it has
+    answered `before_kill` of them 201, starts it again with `start_board`, and returns the ids
+    answered 201 that the new board does not have (none, if nothing accepted was lost)."""
+    board = start_board()
+    day = today()
+    accepted = []
+    lock = threading.Lock()
+    enough = threading.Event()
+    counter = iter(range(1, 10 ** 9))
+
+    def client():
+        while True:
+            with lock:
+                variant = next(counter)
+            try:
+                status, _, body = board.request("POST", "/api/games?name=load", daily_game(day, 20, variant), 10)
+            except (OSError, http.client.HTTPException):
+                return  # the board is gone
+            if status == 201:
+                with lock:
+                    accepted.append(json.loads(body)["id"])
+                    if len(accepted) >= before_kill:
+                        enough.set()
+
+    threads = [threading.Thread(target=client) for _ in range(clients)]
+    for t in threads:
+        t.start()
+    enough.wait(120)
+    board.stop(signal.SIGKILL)
+    for t in threads:
+        t.join(30)
+    again = start_board()
+    try:
+        lost = [i for i in accepted if again.request("GET", "/api/games/" + i)[0] != 200]
+    finally:
+        again.stop()
+    return accepted, lost

@@ -1,0 +1,178 @@
+// The judge: a daily game is taken with the replay's score, and everything that is not exactly one
+// whole daily game of an open day is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "board/judge.h"
+#include "game/controls.h"
+#include "game/recording.h"
+#include "game/replay.h"
+#include "tests/board/daily_games.h"
+
+namespace {
+
+constexpr long long kDay = 20526;  // 2026-03-14
+constexpr long long kNoon = kDay * 86400 + 12 * 3600;
+
+const Recording& wholeGame() {
+    static const Recording recording = daily_games::play(kDay, 40);
+    return recording;
+}
+
+int replayedScore(const Recording& recording) {
+    std::string line, error;
+    EXPECT_TRUE(checkRecording(recording, line, error)) << error;
+    return std::stoi(line.substr(6));
+}
+
+std::string corpusFile(const char* name) {
+    std::ifstream file(std::string(TUMBRIX_CORPUS_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(Judge, TakesAWholeDailyGameWithTheReplaysFigures) {
+    const Judgement j = judgeRecording(writeRecording(wholeGame()), kNoon);
+    ASSERT_EQ(j.outcome, Judgement::Taken) << j.error;
+    EXPECT_EQ(j.day, kDay);
+    EXPECT_EQ(j.score, replayedScore(wholeGame()));
+    EXPECT_GT(j.score, 0);
+    EXPECT_GT(j.lines, 0);
+    EXPECT_EQ(j.id.size(), 16u);
+}
+
+TEST(Judge, TheSameGameWrittenOtherwiseHasTheSameId) {
+    std::string text = writeRecording(wholeGame());
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const Judgement plain = judgeRecording(text, kNoon);
+    const Judgement windows = judgeRecording(crlf, kNoon);
+    ASSERT_EQ(windows.outcome, Judgement::Taken) << windows.error;
+    EXPECT_EQ(plain.id, windows.id);
+    EXPECT_EQ(plain.canonical, windows.canonical);
+}
+
+// A recording changed by hand is ranked by what it replays to, whatever its sender meant.
+TEST(Judge, AGameChangedByHandRanksWhatItReplaysTo) {
+    Recording changed = wholeGame();
+    int turned = 0;
+    for (RecordedEvent& e : changed.events) {
+        if (!e.frame && e.control == Control::MoveLeft && turned++ % 2 == 0) e.control = Control::MoveRight;
+    }
+    const Judgement j = judgeRecording(writeRecording(changed), kNoon);
+    if (j.outcome == Judgement::Taken) {
+        EXPECT_EQ(j.score, replayedScore(changed));
+    } else {
+        EXPECT_EQ(j.error, "the game is not over");
+    }
+}
+
+// Controls taken after the game over change nothing, and are not a second game.
+TEST(Judge, KeysAfterTheGameOverChangeNothing) {
+    Recording more = wholeGame();
+    const int end = more.events.back().ms;
+    for (Control c : {Control::MoveLeft, Control::Drop, Control::Pause}) more.events.push_back({end + 100, false, c});
+    const Judgement j = judgeRecording(writeRecording(more), kNoon);
+    ASSERT_EQ(j.outcome, Judgement::Taken) << j.error;
+    EXPECT_EQ(j.score, judgeRecording(writeRecording(wholeGame()), kNoon).score);
+}
+
+struct Refused {
+    const char* what;
+    Recording (*make)();
+    long long now;
+    Judgement::Outcome outcome;
+    const char* error;
+};
+
+Recording withSecondGame() {
+    Recording two = wholeGame();
+    const int end = two.events.back().ms;
+    two.events.push_back({end + 100, false, Control::Resume});
+    two.events.push_back({end + 200, false, Control::Drop});
+    return two;
+}
+Recording notOver() {
+    Recording cut = wholeGame();
+    cut.events.resize(cut.events.size() / 2);
+    return cut;
+}
+Recording laterPiece() {
+    Recording later = wholeGame();
+    later.start.piecesDrawn = 2;
+    return later;
+}
+Recording movedPiece() {
+    Recording moved = wholeGame();
+    moved.start.x = -40;
+    return moved;
+}
+Recording freeGame() {
+    Recording free = wholeGame();
+    free.start.daily = false;
+    return free;
+}
+Recording wholeDay() { return wholeGame(); }
+
+TEST(Judge, RefusesWhatIsNotOneWholeDailyGameOfAnOpenDay) {
+    const Refused cases[] = {
+        {"r after the game over", withSecondGame, kNoon, Judgement::NotOneDailyGame,
+         "more than one game: r after the game over"},
+        {"cut before its end", notOver, kNoon, Judgement::NotOneDailyGame, "the game is not over"},
+        {"from a later piece", laterPiece, kNoon, Judgement::NotOneDailyGame,
+         "the game does not start at the day's first piece"},
+        {"the piece moved first", movedPiece, kNoon, Judgement::NotOneDailyGame,
+         "the game does not start at the day's first piece"},
+        {"a free game", freeGame, kNoon, Judgement::NotOneDailyGame, "not a daily game"},
+        {"a second before its day", wholeDay, kDay * 86400 - 1, Judgement::NotOneDailyGame,
+         "the day 2026-03-14 is not open yet"},
+        {"the day after next", wholeDay, (kDay + 2) * 86400, Judgement::NotOneDailyGame,
+         "the day 2026-03-14 is closed"},
+    };
+    for (const Refused& c : cases) {
+        const Judgement j = judgeRecording(writeRecording(c.make()), c.now);
+        EXPECT_EQ(j.outcome, c.outcome) << c.what;
+        EXPECT_EQ(j.error, c.error) << c.what;
+    }
+}
+
+TEST(Judge, TheDayIsOpenFromItsFirstSecondToTheEndOfTheNextDay) {
+    const struct {
+        long long now;
+        bool open;
+    } cases[] = {
+        {kDay * 86400 - 1, false},         {kDay * 86400, true},  {kNoon, true},
+        {(kDay + 1) * 86400 + 86399, true}, {(kDay + 2) * 86400, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dayIsOpen(kDay, c.now), c.open) << c.now;
+    EXPECT_TRUE(dayIsOpen(-1, -1));  // the day before 1970 too
+}
+
+TEST(Judge, SaysWhyWhatIsNotARecordingIsNot) {
+    const std::string whole = writeRecording(wholeGame());
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"a word", "hello"},
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"a day that is not its seed's", [&] {
+             std::string t = whole;
+             const std::size_t at = t.find("day 2026-03-14");
+             return at == std::string::npos ? std::string("no day line") : t.replace(at, 14, "day 2026-03-15");
+         }()},
+    };
+    for (const auto& c : cases) {
+        const Judgement j = judgeRecording(c.text, kNoon);
+        EXPECT_EQ(j.outcome, Judgement::NotARecording) << c.what;
+        EXPECT_EQ(j.error.rfind("not a recording: ", 0), 0u) << c.what << ": " << j.error;
+    }
+    // A free game's file from the corpus is a recording, but not a daily game.
+    EXPECT_EQ(judgeRecording(corpusFile("whole-game.tumbrix"), kNoon).error, "not a daily game");
+}
+
+}  // namespace
