@@ -9,6 +9,7 @@
 #include "game/run_state.h"
 #include "game/state.h"
 #include "render/primitives.h"
+#include "render/web/picture.h"
 
 namespace {
 
@@ -42,6 +43,24 @@ EM_BOOL onContextRestored(int, const void*, void*) {
     return EM_TRUE;
 }
 
+// Gives the page Module.canvasResized(): the page sizes the canvas's pixels to the device pixels
+// it covers, so that no engine scales the picture (some smooth a scaled WebGL canvas whatever
+// the page's style asks), and the game draws over all of them.
+EM_JS(void, offerCanvasResize, (), {
+    Module.canvasResized = function() {
+        var canvas = document.getElementById("canvas");
+        _tumbrixCanvasResized(canvas.width, canvas.height);
+    };
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixCanvasResized(int width, int height) {
+    fitPictureToCanvas(width, height);
+}
+
+namespace {
+
 // The page shows, in the game's place, why the game cannot run and what the player can do.
 EM_JS(void, sayNoWebGL, (), {
     document.documentElement.classList.add("no-webgl");
@@ -56,7 +75,7 @@ EM_JS(void, frameDone, (), {
 // picture; only a changed one is drawn.
 EM_BOOL animationFrame(double, void*) {
     readPads();
-    runPageFrame();
+    if (runPageFrame()) nameRButton();
     frameDone();
     return EM_TRUE;
 }
@@ -77,6 +96,7 @@ int main() {
     emptyPlayfield(game);
     startPlaying();
     setGameGlState();
+    offerCanvasResize();
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, onContextLost);
     emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, onContextRestored);
     // Animation frames: one per display refresh, none while the page is hidden. The clock, not

@@ -1,0 +1,14 @@
+// The suites' engines, one driver each, behind one small interface:
+//   engine = await launchEngine(name, options)    options: webgl, javascript (false: turned off),
+//                                                 fonts, args (Chromium), ratio (WebKit)
+//   tab = await engine.open(url, { prepare: [[script, argument], ...], viewport })
+//   tab.evaluate(script, argument)   tab.waitFor(script, argument)   tab.type("Left Up")
+//   tab.setViewport({ width, height, ratio })   tab.shot(file)   tab.close()   engine.close()
+// A suite picks the engine from TUMBRIX_ENGINE (CTest gives one per entry), Chromium by default.
+export const kEngines = ["chromium", "firefox", "webkit"];
+
+export async function launchEngine(name = process.env.TUMBRIX_ENGINE ?? "chromium", options = {}) {
+  if (!kEngines.includes(name)) throw new Error(`no driver for the engine "${name}" (${kEngines.join(", ")})`);
+  const driver = await import(`./${name}.mjs`);
+  return driver.launch(options);
+}

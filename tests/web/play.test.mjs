@@ -1,0 +1,129 @@
+// The page in the engine of TUMBRIX_ENGINE against the desktop game: the same key scripts give
+// the same pictures, opened from disk and served; served, it keeps itself and starts with no
+// server at all; and where it cannot run, its place says why.
+import assert from "node:assert/strict";
+import { existsSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { launchEngine } from "./drivers/index.mjs";
+import {
+  NativeGame, assertNoDifference, env, kStartMs, pinClock, scratchDir, shownInGamesPlace, watchWebGL,
+} from "./harness.mjs";
+import { kScripts } from "./scripts.mjs";
+import { serveBuild } from "./server.mjs";
+
+const engineName = process.env.TUMBRIX_ENGINE ?? "chromium";
+const kPrepare = [[pinClock, kStartMs], [watchWebGL]];
+
+let engine;
+let work;
+before(async () => {
+  for (const [name, value] of Object.entries(env)) assert.ok(value, `${name} is not set`);
+  assert.ok(existsSync(env.page), `no page at ${env.page}: build it with scripts/web --build`);
+  engine = await launchEngine(engineName);
+  work = scratchDir("tumbrix-play-");
+});
+after(async () => {
+  await engine?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// The page at `url`, its first frame drawn; a served page has its scripts from its server.
+async function openGame(url = `file://${env.page}`) {
+  const tab = await engine.open(url, { prepare: url.startsWith("file:") ? kPrepare : [] });
+  await tab.waitFor(() => window.webgl.draws > 0);
+  await frames(tab);
+  return tab;
+}
+
+const frames = (tab) => tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+// Each key of `script` and the frames that take it, as a player's keys are taken between frames.
+async function typeInPage(tab, script) {
+  for (const name of script.split(/\s+/).filter(Boolean)) {
+    await tab.type(name);
+    await frames(tab);
+  }
+}
+
+// Fails unless the desktop game typed `keys` shows the picture `web`.
+async function assertDesktopShows(web, keys, what) {
+  const dir = scratchDir("game-", work);
+  const game = await NativeGame.start(dir);
+  try {
+    await game.type(keys);
+    const native = join(dir, "native.png");
+    assertNoDifference(await game.waitForPicture(web, native), { web, native }, `${engineName} ${what}`);
+  } finally {
+    await game.stop();
+  }
+}
+
+describe(`${engineName}: the page draws what the desktop game draws`, () => {
+  for (const script of kScripts) {
+    test(script.name, async () => {
+      const tab = await openGame();
+      await typeInPage(tab, script.keys);
+      const web = await tab.shot(join(scratchDir("web-", work), "web.png"));
+      assert.deepEqual(tab.console.filter((line) => /error/i.test(line)), [], "the page reported errors");
+      await tab.close();
+      await assertDesktopShows(web, script.keys, script.name);
+    });
+  }
+});
+
+describe(`${engineName}: served`, () => {
+  test("plays as from disk, keeps itself, and starts and plays with the server gone", async () => {
+    const served = await serveBuild(env.page, scratchDir("served-", work), { prepare: kPrepare });
+    let tab;
+    try {
+      tab = await openGame(`${served.url}tumbrix.html`);
+      await typeInPage(tab, "Left Left Up");
+      const dir = scratchDir("served-shot-", work);
+      const online = await tab.shot(join(dir, "online.png"));
+      await tab.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller) {
+          await new Promise((done) => navigator.serviceWorker.addEventListener("controllerchange", done));
+        }
+      });
+      await served.stop();
+      await tab.goto(`${served.url}tumbrix.html`);
+      await tab.waitFor(() => window.webgl?.draws > 0);
+      assert.equal(await tab.evaluate(() => document.title), "Tumbrix");
+      await typeInPage(tab, "Right Up");
+      const offline = await tab.shot(join(dir, "offline.png"));
+      await assertDesktopShows(online, "Left Left Up", "served");
+      await assertDesktopShows(offline, "Right Up", "offline");
+    } finally {
+      await tab?.close();
+      await served.stop();
+    }
+  });
+});
+
+// What the game's place says in a browser of this engine that gives the page no WebGL, or runs
+// no page's scripts.
+describe(`${engineName}: where the game cannot run`, () => {
+  const kCases = [
+    { name: "without WebGL", options: { webgl: false }, says: [/no WebGL/, /another browser/, /graphics acceleration/] },
+    { name: "with JavaScript off", options: { javascript: false }, says: [/needs JavaScript/], never: "WebGL" },
+  ];
+  for (const { name, options, says, never } of kCases) {
+    test(`${name} the game's place says so, and what the player can do`, async () => {
+      const shownIn = await launchEngine(engineName, options);
+      try {
+        const tab = await shownIn.open(`file://${env.page}`);
+        await tab.waitFor(() => document.readyState === "complete");
+        const seen = await tab.evaluate(shownInGamesPlace);
+        assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, belowTitle: true });
+        for (const words of says) assert.match(seen.notices[0], words);
+        if (never) assert.ok(!(await tab.evaluate(() => document.body.innerText)).includes(never), `the page speaks of ${never} too`);
+        assert.deepEqual(tab.console.filter((line) => /^page error/.test(line)), []);
+        await tab.close();
+      } finally {
+        await shownIn.close();
+      }
+    });
+  }
+});

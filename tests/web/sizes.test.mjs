@@ -1,0 +1,96 @@
+// The game's pixels, every one, at any window size and density in the engine of TUMBRIX_ENGINE:
+// the canvas as the engine paints it equals the desktop game's picture, or its whole multiple,
+// at widths and heights odd and even, from a phone's to a large screen's, at 1, 2 and 3 device
+// pixels a CSS pixel, each size reached by resizing the window the page is open in.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { existsSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { promisify } from "node:util";
+import { launchEngine } from "./drivers/index.mjs";
+import { canvasBox, pixelDifference } from "./drivers/pictures.mjs";
+import { NativeGame, assertNoDifference, env, kStartMs, pinClock, scratchDir, watchWebGL } from "./harness.mjs";
+
+const run = promisify(execFile);
+const engineName = process.env.TUMBRIX_ENGINE ?? "chromium";
+
+// Viewports in CSS pixels and the density; a size narrower than 447 px is a phone's, which
+// WebKit's window cannot take (its phones are iPhones, which the layout test of the phone
+// suite stands in for).
+const kSizes = [
+  { width: 447, height: 561, ratio: 1 }, { width: 448, height: 560, ratio: 1 },
+  { width: 601, height: 767, ratio: 1 }, { width: 1279, height: 1023, ratio: 1 },
+  { width: 1920, height: 1080, ratio: 1 }, { width: 2559, height: 1439, ratio: 1 },
+  { width: 360, height: 640, ratio: 2 }, { width: 447, height: 560, ratio: 2 },
+  { width: 449, height: 641, ratio: 2 }, { width: 1366, height: 767, ratio: 2 },
+  { width: 390, height: 844, ratio: 3 }, { width: 453, height: 901, ratio: 3 },
+  { width: 600, height: 700, ratio: 3 }, { width: 1279, height: 799, ratio: 3 },
+];
+const kMinWebKitWidth = 447;
+
+let work;
+before(() => {
+  for (const name of ["page", "binary", "faketime", "xopenRetry", "countFrames"]) assert.ok(env[name], `${name} is not set`);
+  assert.ok(existsSync(env.page), `no page at ${env.page}: build it with scripts/web --build`);
+  work = scratchDir("tumbrix-sizes-");
+});
+after(() => { if (work) rmSync(work, { recursive: true, force: true }); });
+
+// The engine's sizes, by density: WebKit's density is fixed when it starts, so each density is
+// a browser of its own there; the other engines change it with the viewport.
+function sizesByRatio() {
+  const sizes = engineName === "webkit" ? kSizes.filter((size) => size.width >= kMinWebKitWidth) : kSizes;
+  if (engineName !== "webkit") return [[undefined, sizes]];
+  return [1, 2, 3].map((ratio) => [ratio, sizes.filter((size) => size.ratio === ratio)]);
+}
+
+let desktop;
+
+async function desktopsStartScreen(web) {
+  const game = await NativeGame.start(scratchDir("desktop-", work));
+  try {
+    const native = join(game.dir, "native.png");
+    assertNoDifference(await game.waitForPicture(web, native), { web, native }, `${engineName} start screen`);
+    return native;
+  } finally {
+    await game.stop();
+  }
+}
+
+test(`${engineName}: the canvas shows the game's pixels exactly at every size`, async () => {
+  for (const [ratio, sizes] of sizesByRatio()) {
+    const engine = await launchEngine(engineName, { ratio });
+    try {
+      const tab = await engine.open(`file://${env.page}`, { prepare: [[pinClock, kStartMs], [watchWebGL]] });
+      await tab.waitFor(() => window.webgl.draws > 0);
+      // The start screen at 1x, held to the desktop game's (which shows it a moment after its
+      // first frame), is the picture every size shows, multiplied.
+      desktop ??= await desktopsStartScreen(await tab.shot(join(work, "first.png")));
+      for (const size of sizes) {
+        const where = `${size.width} x ${size.height} at ${size.ratio}x`;
+        await tab.setViewport(size);
+        // The page fits the game on the resize; then two animation frames show it.
+        await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        const box = await tab.evaluate(canvasBox);
+        assert.equal(box.ratio, size.ratio, `${where}: the page sees ${box.ratio}x`);
+        // Layout keeps places and sizes in fractions of a pixel (1/60 in Firefox, 1/64 in the
+        // others): a 66.67 px wide canvas at 3x is 200 device pixels within such a fraction.
+        const near = (value) => Math.abs(value - Math.round(value)) < 0.05;
+        const scale = Math.round(box.width / 200);
+        assert.ok(scale >= 1 && near(box.width) && near(box.height) && Math.round(box.height) === 400 * scale,
+          `${where}: the canvas is ${box.width} x ${box.height} device pixels`);
+        assert.ok(near(box.x) && near(box.y), `${where}: the canvas is at ${box.x}, ${box.y}, off whole device pixels`);
+        const stem = join(work, `${size.width}x${size.height}@${size.ratio}`);
+        const shown = await tab.shot(`${stem}.png`);
+        const expected = `${stem}.expected.png`;
+        await run("convert", [desktop, "-scale", `${scale * 100}%`, `PNG24:${expected}`]);
+        assertNoDifference(await pixelDifference(shown, expected), { shown, expected, viewport: `${shown}.viewport.png` },
+          `${engineName} ${where}`);
+      }
+      await tab.close();
+    } finally {
+      await engine.close();
+    }
+  }
+});
