@@ -18,9 +18,16 @@ namespace {
 double startMs;
 int elapsedSinceStart() { return static_cast<int>(emscripten_date_now() - startMs); }
 
+// Whether the browser knows WebGL at all: one with WebGL turned off may not even define its
+// types, and asking it for a context would then fail with an error instead of a no.
+EM_JS(int, browserHasWebGL, (), {
+    return typeof WebGLRenderingContext !== "undefined" ? 1 : 0;
+});
+
 // The canvas's WebGL context, as plain as the desktop's window: no alpha, depth, stencil or
 // antialiasing, and nothing kept between frames but what is drawn.
 bool useCanvasContext() {
+    if (!browserHasWebGL()) return false;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = false;

@@ -2,17 +2,22 @@
 // the same pictures, opened from disk and served; served, it keeps itself and starts with no
 // server at all; and where it cannot run, its place says why.
 import assert from "node:assert/strict";
-import { existsSync, rmSync } from "node:fs";
+import { execFile } from "node:child_process";
+import { existsSync, readdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
+import { promisify } from "node:util";
 import { after, before, describe, test } from "node:test";
-import { launchEngine } from "./drivers/index.mjs";
+import { lacks, launchEngine } from "./drivers/index.mjs";
 import {
-  NativeGame, assertNoDifference, env, kStartMs, pinClock, scratchDir, shownInGamesPlace, watchWebGL,
+  NativeGame, assertNoDifference, env, kStartMs, pinClock, pixelDifference, scratchDir, shownInGamesPlace,
+  standInGamepads, steerableClock, watchWebGL,
 } from "./harness.mjs";
 import { kScripts } from "./scripts.mjs";
 import { serveBuild } from "./server.mjs";
 
+const run = promisify(execFile);
 const engineName = process.env.TUMBRIX_ENGINE ?? "chromium";
+const kCorpus = join(import.meta.dirname, "..", "corpus");
 const kPrepare = [[pinClock, kStartMs], [watchWebGL]];
 
 let engine;
@@ -29,8 +34,9 @@ after(async () => {
 });
 
 // The page at `url`, its first frame drawn; a served page has its scripts from its server.
-async function openGame(url = `file://${env.page}`) {
-  const tab = await engine.open(url, { prepare: url.startsWith("file:") ? kPrepare : [] });
+// `more` scripts run after the suite's own, before the page's.
+async function openGame(url = `file://${env.page}`, more = []) {
+  const tab = await engine.open(url, { prepare: url.startsWith("file:") ? [...kPrepare, ...more] : [] });
   await tab.waitFor(() => window.webgl.draws > 0);
   await frames(tab);
   return tab;
@@ -72,6 +78,36 @@ describe(`${engineName}: the page draws what the desktop game draws`, () => {
   }
 });
 
+describe(`${engineName}: recorded games and gamepads`, () => {
+  for (const file of readdirSync(kCorpus).filter((name) => name.endsWith(".tumbrix"))) {
+    test(`${file}: the desktop's link plays to its last picture`, async () => {
+      const link = (await run(env.binary, ["--replay", join(kCorpus, file), "--link"])).stdout.trim();
+      const tab = await openGame(`file://${env.page}#${link}`, [[steerableClock]]);
+      await tab.evaluate(() => window.moveClock(1e9));
+      await frames(tab);
+      const web = await tab.shot(join(scratchDir("watched-", work), "web.png"));
+      await tab.close();
+      const expected = join(kCorpus, file.replace(/\.tumbrix$/, ".png"));
+      assertNoDifference(await pixelDifference(web, expected), { web, expected }, `${engineName} ${file}`);
+    });
+  }
+
+  test("a pad's d-pad, A, B and Start give the pictures of the keys", async () => {
+    const tab = await openGame(`file://${env.page}`, [[standInGamepads, []]]);
+    const pad = await tab.evaluate(() => window.testPads.connect("standard", "Test pad"));
+    // The standard mapping: 0 A (turn), 1 B (drop), 9 Start, 14 and 15 the d-pad's left and right.
+    for (const button of [14, 14, 0, 15, 1, 9, 15, 9]) {
+      await tab.evaluate(([index, held]) => window.testPads.set(index, { button: held, value: 1 }), [pad, button]);
+      await frames(tab);
+      await tab.evaluate(([index, held]) => window.testPads.set(index, { button: held, value: 0 }), [pad, button]);
+      await frames(tab);
+    }
+    const web = await tab.shot(join(scratchDir("pad-", work), "web.png"));
+    await tab.close();
+    await assertDesktopShows(web, "Left Left Up Right Down p Right r", "gamepad");
+  });
+});
+
 describe(`${engineName}: served`, () => {
   test("plays as from disk, keeps itself, and starts and plays with the server gone", async () => {
     const served = await serveBuild(env.page, scratchDir("served-", work), { prepare: kPrepare });
@@ -110,7 +146,8 @@ describe(`${engineName}: where the game cannot run`, () => {
     { name: "with JavaScript off", options: { javascript: false }, says: [/needs JavaScript/], never: "WebGL" },
   ];
   for (const { name, options, says, never } of kCases) {
-    test(`${name} the game's place says so, and what the player can do`, async () => {
+    const skip = lacks(engineName, Object.keys(options)[0]);
+    test(`${name} the game's place says so, and what the player can do`, { skip }, async () => {
       const shownIn = await launchEngine(engineName, options);
       try {
         const tab = await shownIn.open(`file://${env.page}`);

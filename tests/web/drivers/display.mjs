@@ -19,6 +19,7 @@ export async function startDisplay() {
   });
   return {
     name: `:${number}`,
+    pid: server.pid,
     stop: async () => {
       if (server.exitCode !== null || server.signalCode !== null) return;
       const ended = new Promise((done) => server.once("exit", done));

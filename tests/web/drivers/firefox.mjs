@@ -33,6 +33,7 @@ export async function launchFirefox(preferences = {}) {
       defaultViewport: { width: 600, height: 560, deviceScaleFactor: 1 },
       args: ["--width=1920", "--height=1200"],
     });
+    browser.displayPid = display.pid;
     const close = browser.close.bind(browser);
     browser.close = async () => {
       await close();

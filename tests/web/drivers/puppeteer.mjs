@@ -73,6 +73,11 @@ export class PuppeteerEngine {
     return tab;
   }
 
+  // The processes whose trees do the engine's work: the browser's, and the display it draws on.
+  processes() {
+    return [this.browser.process().pid, ...(this.browser.displayPid ? [this.browser.displayPid] : [])];
+  }
+
   close() {
     return this.browser.close();
   }

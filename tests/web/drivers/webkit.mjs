@@ -16,6 +16,11 @@ import { scriptTag } from "../server.mjs";
 
 const kMiniBrowser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 
+// What this driver cannot do, and why: a case that needs it is skipped with the reason.
+export const lacks = {
+  javascript: "WebKitWebDriver runs no script in a browser with JavaScript off, and WebKit with only the page's scripts off hides <noscript> still",
+};
+
 async function freePort() {
   const server = createServer();
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
@@ -53,7 +58,7 @@ class WebKitTab {
       const page = readFileSync(fileURLToPath(url), "utf8");
       const copy = join(this.engine.scratch, `prepared-${this.engine.copies++}.html`);
       writeFileSync(copy, page.replace(/<head>/i, `<head>${prepare.map(scriptTag).join("")}`));
-      shown = `file://${copy}`;
+      shown = `file://${copy}${new URL(url).hash}`;
     }
     await this.send("POST", "/url", { url: shown });
   }
@@ -114,7 +119,8 @@ class WebKitTab {
 }
 
 class WebKitEngine {
-  constructor(base, { ratio, args }, stop) {
+  constructor(base, { ratio, args, pids }, stop) {
+    this.pids = pids;
     this.name = "webkit";
     this.args = args;
     this.base = base;
@@ -140,6 +146,12 @@ class WebKitEngine {
     return tab;
   }
 
+  // The processes whose trees do the engine's work: the driver (which starts each MiniBrowser)
+  // and the display they draw on.
+  processes() {
+    return this.pids;
+  }
+
   async close() {
     await this.stop();
     rmSync(this.scratch, { recursive: true, force: true });
@@ -147,10 +159,12 @@ class WebKitEngine {
 }
 
 // WebKitWebDriver on a display of its own, its browsers at `ratio` device pixels a CSS pixel;
-// with `webgl: false` they give pages no WebGL, with `javascript: false` they run no page's
-// scripts (the driver's own still run).
+// with `webgl: false` they give pages no WebGL. JavaScript cannot be turned off: the driver's
+// own scripts would not run either (and with only the page's scripts off, WebKit still hides
+// what a page shows to a browser without scripts).
 export async function launch({ ratio = 1, webgl = true, javascript = true } = {}) {
-  const args = [...(webgl ? [] : ["--enable-webgl=false"]), ...(javascript ? [] : ["--enable-javascript-markup=false"])];
+  if (!javascript) throw new Error(lacks.javascript);
+  const args = webgl ? [] : ["--enable-webgl=false"];
   const display = await startDisplay();
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
@@ -180,5 +194,5 @@ export async function launch({ ratio = 1, webgl = true, javascript = true } = {}
       await new Promise((done) => setTimeout(done, 50));
     }
   }
-  return new WebKitEngine(base, { ratio, args }, stop);
+  return new WebKitEngine(base, { ratio, args, pids: [driver.pid, display.pid] }, stop);
 }
