@@ -3,45 +3,17 @@
 // all the engine's processes and of the display it draws on, per second of play and paused.
 //   node bench/web_engines.mjs   (bench/web.sh sets it up)   env: TUMBRIX_PAGE, RUNS (11),
 //                                                                 PLAY_SECONDS (10), ENGINES
-import { execFileSync } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { kEngines, launchEngine } from "../tests/web/drivers/index.mjs";
 import { env, kStartMs, watchWebGL } from "../tests/web/harness.mjs";
+import { cpuSeconds, median } from "./cpu_time.mjs";
 
 const runs = Number(process.env.RUNS ?? 11);
 const playSeconds = Number(process.env.PLAY_SECONDS ?? 10);
 const engines = process.env.ENGINES?.split(",") ?? kEngines;
-const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
 const blankPage = join(dirname(fileURLToPath(import.meta.url)), "blank.html");
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
-// User and system CPU seconds of the processes `roots` and all their descendants, from /proc.
-function cpuSeconds(roots) {
-  const stats = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const text = readFileSync(`/proc/${name}/stat`, "utf8");
-      const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
-      stats.set(Number(name), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
-    } catch { /* the process ended meanwhile */ }
-  }
-  const inTree = (pid) => {
-    for (let p = pid; p > 1; p = stats.get(p)?.parent ?? 0) if (roots.includes(p)) return true;
-    return false;
-  };
-  let ticks = 0;
-  for (const [pid, stat] of stats) if (inTree(pid)) ticks += stat.ticks;
-  return ticks / ticksPerSecond;
-}
 
 // Runs in the page before its scripts: the pinned start second on a clock at its real pace.
 function pinStart(startMs) {
