@@ -150,8 +150,8 @@ describe(`${engineName}: where the game cannot run`, () => {
     test(`${name} the game's place says so, and what the player can do`, { skip }, async () => {
       const shownIn = await launchEngine(engineName, options);
       try {
+        // Opened once loaded: there may be no script of the page's to wait for.
         const tab = await shownIn.open(`file://${env.page}`);
-        await tab.waitFor(() => document.readyState === "complete");
         const seen = await tab.evaluate(shownInGamesPlace);
         assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, belowTitle: true });
         for (const words of says) assert.match(seen.notices[0], words);

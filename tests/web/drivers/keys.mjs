@@ -1,6 +1,6 @@
 // The keys the suites type, by the e2e scripts' names: the desktop's (xdotool) and the browser's
-// (KeyboardEvent.code, as puppeteer presses them, and the WebDriver key a classic WebDriver
-// sends for the same key).
+// (the names puppeteer presses them by, which both its DevTools and its BiDi keyboards know,
+// and the WebDriver key a classic WebDriver sends for the same key).
 export const kKeys = {
   Left: { x: "Left", browser: ["ArrowLeft"], webdriver: ["\uE012"] },
   Right: { x: "Right", browser: ["ArrowRight"], webdriver: ["\uE014"] },
@@ -12,7 +12,7 @@ export const kKeys = {
   R: { x: "shift+r", browser: ["Shift", "KeyR"], webdriver: ["\uE008", "R"] },
   Escape: { x: "Escape", browser: ["Escape"], webdriver: ["\uE00C"] },
   F1: { x: "F1", browser: ["F1"], webdriver: ["\uE031"] },
-  space: { x: "space", browser: ["Space"], webdriver: ["\uE00D"] },
+  space: { x: "space", browser: [" "], webdriver: ["\uE00D"] },
   Home: { x: "Home", browser: ["Home"], webdriver: ["\uE011"] },
 };
 
