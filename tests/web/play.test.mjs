@@ -1,6 +1,6 @@
 // The page in the engine of TUMBRIX_ENGINE against the desktop game: the same key scripts give
-// the same pictures, opened from disk and served; served, it keeps itself and starts with no
-// server at all; and where it cannot run, its place says why.
+// the same pictures, opened from disk and served; recorded games and a pad too; served, it
+// keeps itself and starts with no server at all; and where it cannot run, its place says why.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { existsSync, readdirSync, rmSync } from "node:fs";
@@ -21,6 +21,7 @@ const kCorpus = join(import.meta.dirname, "..", "corpus");
 const kPrepare = [[pinClock, kStartMs], [watchWebGL]];
 
 let engine;
+let chromium;  // the reference for another engine
 let work;
 before(async () => {
   for (const [name, value] of Object.entries(env)) assert.ok(value, `${name} is not set`);
@@ -30,13 +31,14 @@ before(async () => {
 });
 after(async () => {
   await engine?.close();
+  await chromium?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
 // The page at `url`, its first frame drawn; a served page has its scripts from its server.
 // `more` scripts run after the suite's own, before the page's.
-async function openGame(url = `file://${env.page}`, more = []) {
-  const tab = await engine.open(url, { prepare: url.startsWith("file:") ? [...kPrepare, ...more] : [] });
+async function openGame(url = `file://${env.page}`, more = [], shownIn = engine) {
+  const tab = await shownIn.open(url, { prepare: url.startsWith("file:") ? [...kPrepare, ...more] : [] });
   await tab.waitFor(() => window.webgl.draws > 0);
   await frames(tab);
   return tab;
@@ -52,17 +54,28 @@ async function typeInPage(tab, script) {
   }
 }
 
-// Fails unless the desktop game typed `keys` shows the picture `web`.
+// Fails unless the desktop game typed `keys` shows the picture `web`. Chromium's suite holds
+// the page to the desktop game itself; another engine's holds it to Chromium's page typed the
+// same keys, and so shares no keyboard with the desktop games and runs beside them.
 async function assertDesktopShows(web, keys, what) {
   const dir = scratchDir("game-", work);
-  const game = await NativeGame.start(dir);
-  try {
-    await game.type(keys);
-    const native = join(dir, "native.png");
-    assertNoDifference(await game.waitForPicture(web, native), { web, native }, `${engineName} ${what}`);
-  } finally {
-    await game.stop();
+  const reference = join(dir, "reference.png");
+  if (engineName === "chromium") {
+    const game = await NativeGame.start(dir);
+    try {
+      await game.type(keys);
+      assertNoDifference(await game.waitForPicture(web, reference), { web, native: reference }, `${engineName} ${what}`);
+    } finally {
+      await game.stop();
+    }
+    return;
   }
+  chromium ??= await launchEngine("chromium");
+  const tab = await openGame(undefined, [], chromium);
+  await typeInPage(tab, keys);
+  await tab.shot(reference);
+  await tab.close();
+  assertNoDifference(await pixelDifference(web, reference), { web, chromium: reference }, `${engineName} ${what}`);
 }
 
 describe(`${engineName}: the page draws what the desktop game draws`, () => {
