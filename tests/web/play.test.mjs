@@ -122,7 +122,7 @@ describe(`${engineName}: recorded games and gamepads`, () => {
 });
 
 describe(`${engineName}: served`, () => {
-  test("plays as from disk, keeps itself, and starts and plays with the server gone", async () => {
+  test("plays as from disk, keeps itself, and starts however late the server, and with it gone", async () => {
     const served = await serveBuild(env.page, scratchDir("served-", work), { prepare: kPrepare });
     let tab;
     try {
@@ -136,6 +136,14 @@ describe(`${engineName}: served`, () => {
           await new Promise((done) => navigator.serviceWorker.addEventListener("controllerchange", done));
         }
       });
+      // Kept, it starts with the server silent until its first frame is out.
+      const release = served.hold();
+      try {
+        await tab.goto(`${served.url}tumbrix.html`);
+        await tab.waitFor(() => window.webgl?.draws > 0);
+      } finally {
+        release();
+      }
       await served.stop();
       await tab.goto(`${served.url}tumbrix.html`);
       await tab.waitFor(() => window.webgl?.draws > 0);

@@ -1,5 +1,5 @@
 // The game's pixels, every one, at any window size and density in the engine of TUMBRIX_ENGINE:
-// the canvas as the engine paints it equals the desktop game's picture, or its whole multiple,
+// the canvas as the engine paints it equals the desktop game's start screen, or its multiple,
 // at widths and heights odd and even, from a phone's to a large screen's, at 1, 2 and 3 device
 // pixels a CSS pixel, each size reached by resizing the window the page is open in.
 import assert from "node:assert/strict";
@@ -10,7 +10,7 @@ import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 import { launchEngine } from "./drivers/index.mjs";
 import { canvasBox, pixelDifference } from "./drivers/pictures.mjs";
-import { NativeGame, assertNoDifference, env, kStartMs, pinClock, scratchDir, watchWebGL } from "./harness.mjs";
+import { assertNoDifference, env, kStartMs, pinClock, scratchDir, watchWebGL } from "./harness.mjs";
 
 const run = promisify(execFile);
 const engineName = process.env.TUMBRIX_ENGINE ?? "chromium";
@@ -31,7 +31,7 @@ const kMinWebKitWidth = 447;
 
 let work;
 before(() => {
-  for (const name of ["page", "binary", "faketime", "xopenRetry", "countFrames"]) assert.ok(env[name], `${name} is not set`);
+  assert.ok(env.page, "TUMBRIX_PAGE is not set");
   assert.ok(existsSync(env.page), `no page at ${env.page}: build it with scripts/web --build`);
   work = scratchDir("tumbrix-sizes-");
 });
@@ -45,16 +45,20 @@ function sizesByRatio() {
   return [1, 2, 3].map((ratio) => [ratio, sizes.filter((size) => size.ratio === ratio)]);
 }
 
-let desktop;
+let startScreen;
 
-async function desktopsStartScreen(web) {
-  const game = await NativeGame.start(scratchDir("desktop-", work));
+// The start screen as Chromium shows it in its default window (600 x 560 at 1x), which the play
+// suite holds to the desktop game's, pixel for pixel: so no desktop game runs here, and the
+// suites of all engines run beside the desktop games of others.
+async function chromiumsStartScreen() {
+  const chromium = await launchEngine("chromium");
   try {
-    const native = join(game.dir, "native.png");
-    assertNoDifference(await game.waitForPicture(web, native), { web, native }, `${engineName} start screen`);
-    return native;
+    const tab = await chromium.open(`file://${env.page}`, { prepare: [[pinClock, kStartMs], [watchWebGL]] });
+    await tab.waitFor(() => window.webgl.draws > 0);
+    await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    return await tab.shot(join(work, "start-screen.png"));
   } finally {
-    await game.stop();
+    await chromium.close();
   }
 }
 
@@ -64,9 +68,7 @@ test(`${engineName}: the canvas shows the game's pixels exactly at every size`, 
     try {
       const tab = await engine.open(`file://${env.page}`, { prepare: [[pinClock, kStartMs], [watchWebGL]] });
       await tab.waitFor(() => window.webgl.draws > 0);
-      // The start screen at 1x, held to the desktop game's (which shows it a moment after its
-      // first frame), is the picture every size shows, multiplied.
-      desktop ??= await desktopsStartScreen(await tab.shot(join(work, "first.png")));
+      startScreen ??= await chromiumsStartScreen();
       for (const size of sizes) {
         const where = `${size.width} x ${size.height} at ${size.ratio}x`;
         await tab.setViewport(size);
@@ -84,7 +86,7 @@ test(`${engineName}: the canvas shows the game's pixels exactly at every size`, 
         const stem = join(work, `${size.width}x${size.height}@${size.ratio}`);
         const shown = await tab.shot(`${stem}.png`);
         const expected = `${stem}.expected.png`;
-        await run("convert", [desktop, "-scale", `${scale * 100}%`, `PNG24:${expected}`]);
+        await run("convert", [startScreen, "-scale", `${scale * 100}%`, `PNG24:${expected}`]);
         assertNoDifference(await pixelDifference(shown, expected), { shown, expected, viewport: `${shown}.viewport.png` },
           `${engineName} ${where}`);
       }
