@@ -285,9 +285,15 @@ export class NativeGame {
     });
     game.stderr = "";
     game.process.stderr.on("data", (chunk) => { game.stderr += chunk; });
-    const found = await game.x("xdotool", ["search", "--sync", "--name", "^Tumbrix$"], 30000);
-    game.window = found.stdout.trim().split("\n")[0];
-    await game.waitForFrameAfter(0);
+    // A game whose window is not found is ended, not left holding the suite open.
+    try {
+      const found = await game.x("xdotool", ["search", "--sync", "--name", "^Tumbrix$"], 30000);
+      game.window = found.stdout.trim().split("\n")[0];
+      await game.waitForFrameAfter(0);
+    } catch (error) {
+      await game.stop();
+      throw error;
+    }
     return game;
   }
 
