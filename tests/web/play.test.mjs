@@ -18,7 +18,9 @@ import { serveBuild } from "./server.mjs";
 const run = promisify(execFile);
 const engineName = process.env.TUMBRIX_ENGINE ?? "chromium";
 const kCorpus = join(import.meta.dirname, "..", "corpus");
-const kPrepare = [[pinClock, kStartMs], [watchWebGL]];
+// The pinned start second, the clock then standing still (however long a busy machine takes, no
+// piece falls by itself while a test types), and the WebGL calls counted.
+const kPrepare = [[pinClock, kStartMs], [steerableClock], [watchWebGL]];
 
 let engine;
 let chromium;  // the reference for another engine
@@ -95,7 +97,7 @@ describe(`${engineName}: recorded games and gamepads`, () => {
   for (const file of readdirSync(kCorpus).filter((name) => name.endsWith(".tumbrix"))) {
     test(`${file}: the desktop's link plays to its last picture`, async () => {
       const link = (await run(env.binary, ["--replay", join(kCorpus, file), "--link"])).stdout.trim();
-      const tab = await openGame(`file://${env.page}#${link}`, [[steerableClock]]);
+      const tab = await openGame(`file://${env.page}#${link}`);
       await tab.evaluate(() => window.moveClock(1e9));
       await frames(tab);
       const web = await tab.shot(join(scratchDir("watched-", work), "web.png"));

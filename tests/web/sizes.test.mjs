@@ -10,7 +10,7 @@ import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 import { launchEngine } from "./drivers/index.mjs";
 import { canvasBox, pixelDifference } from "./drivers/pictures.mjs";
-import { assertNoDifference, env, kStartMs, pinClock, scratchDir, watchWebGL } from "./harness.mjs";
+import { assertNoDifference, env, kStartMs, pinClock, scratchDir, steerableClock, watchWebGL } from "./harness.mjs";
 
 const run = promisify(execFile);
 const engineName = process.env.TUMBRIX_ENGINE ?? "chromium";
@@ -28,6 +28,8 @@ const kSizes = [
   { width: 600, height: 700, ratio: 3 }, { width: 1279, height: 799, ratio: 3 },
 ];
 const kMinWebKitWidth = 447;
+// The pinned start second, the clock then standing still: no piece falls however long it takes.
+const kPrepare = [[pinClock, kStartMs], [steerableClock], [watchWebGL]];
 
 let work;
 before(() => {
@@ -53,7 +55,7 @@ let startScreen;
 async function chromiumsStartScreen() {
   const chromium = await launchEngine("chromium");
   try {
-    const tab = await chromium.open(`file://${env.page}`, { prepare: [[pinClock, kStartMs], [watchWebGL]] });
+    const tab = await chromium.open(`file://${env.page}`, { prepare: kPrepare });
     await tab.waitFor(() => window.webgl.draws > 0);
     await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     return await tab.shot(join(work, "start-screen.png"));
@@ -66,7 +68,7 @@ test(`${engineName}: the canvas shows the game's pixels exactly at every size`, 
   for (const [ratio, sizes] of sizesByRatio()) {
     const engine = await launchEngine(engineName, { ratio });
     try {
-      const tab = await engine.open(`file://${env.page}`, { prepare: [[pinClock, kStartMs], [watchWebGL]] });
+      const tab = await engine.open(`file://${env.page}`, { prepare: kPrepare });
       await tab.waitFor(() => window.webgl.draws > 0);
       startScreen ??= await chromiumsStartScreen();
       for (const size of sizes) {
