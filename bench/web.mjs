@@ -9,12 +9,13 @@
 //                                                         RUNS (31), PLAY_SECONDS (10),
 //                                                         LATE_RUNS (7)
 import { execFileSync, spawn } from "node:child_process";
-import { readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { readFileSync, rmSync, statSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { env, kStartMs, launchBrowser, scratchDir, standInGamepads, watchWebGL } from "../tests/web/harness.mjs";
 import { serveBuild } from "../tests/web/server.mjs";
+import { cpuSeconds, median } from "./cpu_time.mjs";
 
 // First frames spread widely on a shared machine (the GPU process makes each context in its
 // own time): 31 loads of each page settle the medians that 11 left to luck.
@@ -22,7 +23,6 @@ const runs = Number(process.env.RUNS ?? 31);
 const playSeconds = Number(process.env.PLAY_SECONDS ?? 10);
 const lateRuns = Number(process.env.LATE_RUNS ?? 7);
 const kLateMs = 5000;
-const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
 const blankPage = join(dirname(fileURLToPath(import.meta.url)), "blank.html");
 
 // The targets: the page's size in bytes, the installed page's first frame with a late server in
@@ -32,32 +32,6 @@ const kMaxLateFirstFrameMs = 1000;
 const kTargets = { firstFrame: 1.5, play: 1.0, paused: 0.5, over: 0.5, watching: 1.0 };
 // A recorded game watched at its own pace: the test corpus's whole game (35 s of play).
 const kWatched = join(dirname(fileURLToPath(import.meta.url)), "..", "tests", "corpus", "whole-game.tumbrix");
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
-// User and system CPU seconds of a process and all its descendants, from /proc.
-function cpuSeconds(rootPid) {
-  const stats = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const text = readFileSync(`/proc/${name}/stat`, "utf8");
-      const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
-      stats.set(Number(name), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
-    } catch { /* the process ended meanwhile */ }
-  }
-  const inTree = (pid) => {
-    for (let p = pid; p > 1; p = stats.get(p)?.parent ?? 0) if (p === rootPid) return true;
-    return false;
-  };
-  let ticks = 0;
-  for (const [pid, stat] of stats) if (inTree(pid)) ticks += stat.ticks;
-  return ticks / ticksPerSecond;
-}
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -128,9 +102,9 @@ async function browserCost(browser, file, keys = [], phone = false, pad = false)
   await cdp.send("Performance.enable");
   const taskSeconds = async () => (await cdp.send("Performance.getMetrics")).metrics
     .find((metric) => metric.name === "TaskDuration").value;
-  const [cpuBefore, drawsBefore, tasksBefore] = [cpuSeconds(pid), await draws(), await taskSeconds()];
+  const [cpuBefore, drawsBefore, tasksBefore] = [cpuSeconds([pid]), await draws(), await taskSeconds()];
   await sleep(playSeconds * 1000);
-  const cost = (cpuSeconds(pid) - cpuBefore) / playSeconds;
+  const cost = (cpuSeconds([pid]) - cpuBefore) / playSeconds;
   const mainThread = (await taskSeconds() - tasksBefore) / playSeconds;
   const drawsPerSecond = (await draws() - drawsBefore) / playSeconds;
   await context.close();
@@ -178,9 +152,9 @@ async function desktopPlayCost() {
     execFileSync("xdotool", ["search", "--sync", "--name", "^Tumbrix$"],
       { timeout: 30000, env: { ...process.env, LD_PRELOAD: env.xopenRetry ?? "" } });
     await sleep(1000);
-    const before = cpuSeconds(game.pid);
+    const before = cpuSeconds([game.pid]);
     await sleep(playSeconds * 1000);
-    return (cpuSeconds(game.pid) - before) / playSeconds;
+    return (cpuSeconds([game.pid]) - before) / playSeconds;
   } finally {
     game.kill("SIGKILL");
     rmSync(dir, { recursive: true, force: true });

@@ -12,11 +12,13 @@ packages=(build-essential cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri l
 if [ "${1:-}" = --tests ]; then
   shift
   # The suites: a virtual display and X tools, GoogleTest and Google Benchmark, the pinned
-  # clock, the package checks, the page's build and browser, Valgrind for the benchmarks, clang
-  # for the readers' fuzz target, zlib for the link tests' inflater.
+  # clock, the package checks, the page's build and its three browser engines (Chromium, Firefox
+  # ESR, and WebKitGTK through its WebDriver), Valgrind for the benchmarks, clang for the
+  # readers' fuzz target, zlib for the link tests' inflater.
   packages+=(libxtst-dev libgtest-dev libbenchmark-dev xvfb xauth x11-xserver-utils xdotool
     imagemagick faketime desktop-file-utils appstream libglib2.0-bin groff man-db dpkg-dev
     binutils valgrind librsvg2-bin lintian python3 xfonts-75dpi pcf2bdf emscripten chromium
+    firefox-esr webkit2gtk-driver
     fonts-dejavu-core fonts-liberation clang libclang-rt-14-dev zlib1g-dev)
   # The board: its HTTP server library, SQLite, PostgreSQL's client (and its server, which the
   # board's suite starts in a folder of its own) and OpenSSL's digests.

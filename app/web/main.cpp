@@ -9,6 +9,7 @@
 #include "game/run_state.h"
 #include "game/state.h"
 #include "render/primitives.h"
+#include "render/web/picture.h"
 
 namespace {
 
@@ -17,9 +18,16 @@ namespace {
 double startMs;
 int elapsedSinceStart() { return static_cast<int>(emscripten_date_now() - startMs); }
 
+// Whether the browser knows WebGL at all: one with WebGL turned off may not even define its
+// types, and asking it for a context would then fail with an error instead of a no.
+EM_JS(int, browserHasWebGL, (), {
+    return typeof WebGLRenderingContext !== "undefined" ? 1 : 0;
+});
+
 // The canvas's WebGL context, as plain as the desktop's window: no alpha, depth, stencil or
 // antialiasing, and nothing kept between frames but what is drawn.
 bool useCanvasContext() {
+    if (!browserHasWebGL()) return false;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = false;
@@ -42,6 +50,24 @@ EM_BOOL onContextRestored(int, const void*, void*) {
     return EM_TRUE;
 }
 
+// Gives the page Module.canvasResized(): the page sizes the canvas's pixels to the device pixels
+// it covers, so that no engine scales the picture (some smooth a scaled WebGL canvas whatever
+// the page's style asks), and the game draws over all of them.
+EM_JS(void, offerCanvasResize, (), {
+    Module.canvasResized = function() {
+        var canvas = document.getElementById("canvas");
+        _tumbrixCanvasResized(canvas.width, canvas.height);
+    };
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixCanvasResized(int width, int height) {
+    fitPictureToCanvas(width, height);
+}
+
+namespace {
+
 // The page shows, in the game's place, why the game cannot run and what the player can do.
 EM_JS(void, sayNoWebGL, (), {
     document.documentElement.classList.add("no-webgl");
@@ -56,7 +82,10 @@ EM_JS(void, frameDone, (), {
 // picture; only a changed one is drawn.
 EM_BOOL animationFrame(double, void*) {
     readPads();
-    runPageFrame();
+    if (runPageFrame()) {
+        nameRButton();
+        offerShare();
+    }
     frameDone();
     return EM_TRUE;
 }
@@ -78,6 +107,7 @@ int main() {
     emptyPlayfield(game);
     startPlaying();
     setGameGlState();
+    offerCanvasResize();
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, onContextLost);
     emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, onContextRestored);
     // Animation frames: one per display refresh, none while the page is hidden. The clock, not

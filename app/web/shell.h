@@ -15,7 +15,7 @@ void listenToKeys();
 void readPads();
 
 // After a game over the r button reads "New game", as r then starts one; "Resume" otherwise.
-// Called after every frame, it touches the page only when that changes.
+// Called after every frame of the player's game, it touches the page only when that changes.
 void nameRButton();
 
 // Keeps the best score in the page's local storage, and keeps it when the page goes away.
@@ -41,7 +41,8 @@ void offerShare();
 bool startPlaying();
 
 // One animation frame: the player's game, recorded, or the watched game's events that came due.
-void runPageFrame();
+// True when it was the player's game.
+bool runPageFrame();
 
 // A control from the page's keys, buttons or gestures: to the player's game, or, while a game is
 // watched, p pauses the watching and r resumes it.

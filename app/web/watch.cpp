@@ -93,16 +93,15 @@ bool startPlaying() {
 // are. A frame that removed full rows showed them going; the player's next frame, which changed
 // nothing and so is not in the recording, showed the field without them: so does the next
 // animation frame here.
-void runPageFrame() {
+bool runPageFrame() {
     if (doing == Doing::Playing) {
         runRecordedFrame(drawGameFrame);
-        nameRButton();
-        offerShare();
-        return;
+        return true;
     }
-    if (doing != Doing::Watching) return;
+    if (doing != Doing::Watching) return false;
     framePlayed = false;
     if (watching.catchUp(pageNowMs(), showWatchedFrame) || !framePlayed) drawGamePicture();
+    return false;
 }
 
 void giveControl(Control control) {

@@ -70,6 +70,11 @@ void setGameGlState() {
     anyShown = false;
 }
 
+void fitPictureToCanvas(int width, int height) {
+    glViewport(0, 0, width, height);
+    anyShown = false;
+}
+
 void showPicture(Picture& picture) {
     if (!isShown(picture)) {
         glClear(GL_COLOR_BUFFER_BIT);

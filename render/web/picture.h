@@ -21,3 +21,7 @@ using Picture = std::vector<PictureVertex>;
 // very picture: then no WebGL call at all, so the browser has nothing new to show. Takes the
 // picture's vertices over and leaves `picture` empty, ready for the next frame.
 void showPicture(Picture& picture);
+
+// Draws the picture over the whole canvas, `width` x `height` pixels (whole multiples of the
+// drawing space), from the next frame on: the canvas's size was changed, which empties it.
+void fitPictureToCanvas(int width, int height);

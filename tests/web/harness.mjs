@@ -1,12 +1,19 @@
-// The two games side by side for the web tests: the page in headless Chromium and the desktop
-// binary on the test X display, both at the same pinned start second and typed the same keys.
+// The two games side by side for the web tests: the page in a browser and the desktop binary on
+// the test X display, both at the same pinned start second and typed the same keys; and the
+// scripts that set a page up before its own (the pinned clock, the frame and WebGL counters,
+// gamepads), which every engine's driver runs.
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import puppeteer from "puppeteer-core";
+import { launchChromium } from "./drivers/chromium.mjs";
+import { kKeys, keysOf } from "./drivers/keys.mjs";
+import { pixelDifference } from "./drivers/pictures.mjs";
+
+export { keysOf } from "./drivers/keys.mjs";
+export { pixelDifference };
 
 const run = promisify(execFile);
 
@@ -25,7 +32,7 @@ export const kStartMs = Date.UTC(2026, 0, 1);
 
 // Runs in the page before its own scripts: the clock starts at the pinned second and runs at
 // 1 %, so the pieces are the desktop's and no gravity step comes while a test types.
-function pinClock(startMs) {
+export function pinClock(startMs) {
   const realNow = Date.now.bind(Date);
   const realStart = realNow();
   Date.now = () => startMs + Math.floor((realNow() - realStart) / 100);
@@ -130,30 +137,6 @@ export function standInGamepads(early) {
   for (const { mapping, id } of early) add(mapping, id);
 }
 
-// One key of a script, in both worlds' names: the e2e names on the desktop (xdotool) and the
-// browser's key names.
-const kKeys = {
-  Left: { x: "Left", browser: ["ArrowLeft"] },
-  Right: { x: "Right", browser: ["ArrowRight"] },
-  Up: { x: "Up", browser: ["ArrowUp"] },
-  Down: { x: "Down", browser: ["ArrowDown"] },
-  p: { x: "p", browser: ["KeyP"] },
-  r: { x: "r", browser: ["KeyR"] },
-  P: { x: "shift+p", browser: ["Shift", "KeyP"] },
-  R: { x: "shift+r", browser: ["Shift", "KeyR"] },
-  Escape: { x: "Escape", browser: ["Escape"] },
-  F1: { x: "F1", browser: ["F1"] },
-  space: { x: "space", browser: ["Space"] },
-  Home: { x: "Home", browser: ["Home"] },
-};
-
-export function keysOf(script) {
-  return script.split(/\s+/).filter(Boolean).map((name) => {
-    if (!kKeys[name]) throw new Error(`no key "${name}" in the test's key table`);
-    return name;
-  });
-}
-
 // Sets of fonts that give the page's texts other widths, each seen by a browser of its own
 // whatever the machine has: DejaVu alone, as where Chromium came without the fonts it
 // recommends, and Liberation beside it, which then takes the page's sans-serif. `sans` is the
@@ -170,36 +153,6 @@ export const kFontSets = [
 export function fontsMissing(fonts) {
   const missing = (fonts.folders ?? []).filter((folder) => !existsSync(folder));
   return missing.length > 0 && `not installed: ${missing.join(", ")} (scripts/deps.sh --tests installs it)`;
-}
-
-// A fontconfig file that shows only `folders`, with the system's rules (which family stands
-// for sans-serif, and so on) and a cache of its own in `dir`.
-function fontConfig(folders, dir) {
-  const file = join(dir, "fonts.conf");
-  writeFileSync(file, ['<?xml version="1.0"?>', '<!DOCTYPE fontconfig SYSTEM "fonts.dtd">', "<fontconfig>",
-    ...folders.map((folder) => `  <dir>${folder}</dir>`),
-    '  <include ignore_missing="yes">/etc/fonts/conf.d</include>',
-    `  <cachedir>${join(dir, "font-cache")}</cachedir>`, "</fontconfig>", ""].join("\n"));
-  return file;
-}
-
-// Headless Chromium with a profile of its own; with `fonts` (one of kFontSets) it sees only
-// those fonts; `args` adds flags.
-export async function launchBrowser({ fonts, args = [] } = {}) {
-  const profile = mkdtempSync(join(tmpdir(), "tumbrix-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    userDataDir: profile,
-    env: fonts ? { ...process.env, FONTCONFIG_FILE: fontConfig(fonts.folders, profile) } : process.env,
-    defaultViewport: { width: 600, height: 560, deviceScaleFactor: 1 },
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-      "--no-first-run", "--disable-background-networking", "--disable-component-update",
-      "--disable-sync", "--disable-quic", "--disable-default-apps", "--mute-audio", ...args],
-  });
-  const close = browser.close.bind(browser);
-  browser.close = async () => { await close(); rmSync(profile, { recursive: true, force: true }); };
-  return browser;
 }
 
 // A page of its own (its own storage) in a fresh browser context, opened at the pinned second,
@@ -266,6 +219,23 @@ export async function fontOf(page, selector) {
   return fonts[0]?.familyName;
 }
 
+// Runs in the page: what it says where the game cannot run, in the game's place, read as the
+// player reads it.
+export function shownInGamesPlace() {
+  const shown = (element) => element.checkVisibility();
+  const title = document.querySelector("h1").getBoundingClientRect();
+  const notices = [...document.querySelectorAll("main .notice")].filter(shown);
+  return {
+    canvas: shown(document.getElementById("canvas")),
+    buttons: [...document.querySelectorAll("button")].filter(shown).length,
+    notices: notices.map((notice) => notice.innerText.replaceAll(/\s+/g, " ").trim()),
+    belowTitle: notices.every((notice) => notice.getBoundingClientRect().top >= title.bottom),
+  };
+}
+
+// Headless Chromium, as puppeteer's Browser, for the suites written against puppeteer's pages.
+export const launchBrowser = launchChromium;
+
 // Where the game's canvas is, in device pixels of the page: a box on whole pixels has whole
 // numbers here.
 export async function gameBoxInDevicePixels(page) {
@@ -281,22 +251,6 @@ export async function canvasShot(page, file) {
   const canvas = await page.$("#canvas");
   await canvas.screenshot({ path: file });
   return file;
-}
-
-// ImageMagick: the pictures' sizes, then the count of differing pixels.
-export async function pixelDifference(a, b) {
-  const size = async (file) => (await run("identify", ["-format", "%wx%h", file])).stdout;
-  const [sizeA, sizeB] = [await size(a), await size(b)];
-  if (sizeA !== sizeB) return `sizes differ: ${sizeA} and ${sizeB}`;
-  try {
-    await run("compare", ["-metric", "AE", a, b, "null:"]);
-    return 0;
-  } catch (error) {
-    // compare exits 1 when the pictures differ and prints the count on stderr.
-    const count = Number.parseInt(error.stderr, 10);
-    if (error.code === 1 && Number.isFinite(count)) return count;
-    throw error;
-  }
 }
 
 // Fails with `what` unless `difference` (from pixelDifference) is 0, and then keeps the pictures
@@ -331,9 +285,15 @@ export class NativeGame {
     });
     game.stderr = "";
     game.process.stderr.on("data", (chunk) => { game.stderr += chunk; });
-    const found = await game.x("xdotool", ["search", "--sync", "--name", "^Tumbrix$"], 30000);
-    game.window = found.stdout.trim().split("\n")[0];
-    await game.waitForFrameAfter(0);
+    // A game whose window is not found is ended, not left holding the suite open.
+    try {
+      const found = await game.x("xdotool", ["search", "--sync", "--name", "^Tumbrix$"], 30000);
+      game.window = found.stdout.trim().split("\n")[0];
+      await game.waitForFrameAfter(0);
+    } catch (error) {
+      await game.stop();
+      throw error;
+    }
     return game;
   }
 

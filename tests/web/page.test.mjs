@@ -1,5 +1,7 @@
-// The page in a real browser against the desktop game: the same key scripts give the same
-// pictures, pixel for pixel; keys outside the game's set do nothing; the best score is kept.
+// The page in Chromium against the desktop game: a picture is drawn only when it changes, and
+// again after a lost context; keys outside the game's set do nothing; the best score is kept
+// by the desktop's rules; the layout. (The key scripts' pictures are play.test.mjs's, in every
+// engine.)
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -8,9 +10,9 @@ import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import {
   NativeGame, assertNoDifference, canvasShot, countGameFrames, env, fontOf, fontsMissing, frames, gameBoxInDevicePixels, kFontSets,
-  launchBrowser, openGame, pixelDifference, scratchDir, typeInPage,
+  launchBrowser, openGame, pixelDifference, scratchDir, shownInGamesPlace, typeInPage,
 } from "./harness.mjs";
-import { kDropsToTheTop, kScripts } from "./scripts.mjs";
+import { kDropsToTheTop } from "./scripts.mjs";
 
 const run = promisify(execFile);
 
@@ -25,28 +27,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
   if (work) rmSync(work, { recursive: true, force: true });
-});
-
-describe("the page draws what the desktop game draws", () => {
-  for (const script of kScripts) {
-    test(script.name, async () => {
-      const dir = scratchDir("game-", work);
-      const { page, console: log, context } = await openGame(browser);
-      await typeInPage(page, script.keys);
-      const web = await canvasShot(page, join(dir, "web.png"));
-      await context.close();
-      assert.deepEqual(log.filter((line) => /error/i.test(line)), [], "the page reported errors");
-
-      const game = await NativeGame.start(dir);
-      try {
-        await game.type(script.keys);
-        const native = join(dir, "native.png");
-        assertNoDifference(await game.waitForPicture(web, native), { web, native }, script.name);
-      } finally {
-        await game.stop();
-      }
-    });
-  }
 });
 
 // Each step is one key (or none) and whether the picture changes with it; the pinned clock
@@ -332,21 +312,6 @@ describe("the page", () => {
   }
 });
 
-// What the page says where the game cannot run, in the game's place: read as the player reads it.
-async function shownInGamesPlace(page) {
-  return page.evaluate(() => {
-    const shown = (element) => element.checkVisibility();
-    const title = document.querySelector("h1").getBoundingClientRect();
-    const notices = [...document.querySelectorAll("main .notice")].filter(shown);
-    return {
-      canvas: shown(document.getElementById("canvas")),
-      buttons: [...document.querySelectorAll("button")].filter(shown).length,
-      notices: notices.map((notice) => notice.innerText.replaceAll(/\s+/g, " ").trim()),
-      belowTitle: notices.every((notice) => notice.getBoundingClientRect().top >= title.bottom),
-    };
-  });
-}
-
 describe("where the game cannot run", () => {
   test("without WebGL the game's place says so, and what the player can do", async () => {
     const noWebGL = await launchBrowser({ args: ["--disable-webgl", "--disable-3d-apis"] });
@@ -358,7 +323,7 @@ describe("where the game cannot run", () => {
         const errors = [];
         page.on("pageerror", (error) => errors.push(error.message));
         await page.goto(`file://${env.page}`, { waitUntil: "load" });
-        const seen = await shownInGamesPlace(page);
+        const seen = await page.evaluate(shownInGamesPlace);
         assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, belowTitle: true });
         const [notice] = seen.notices;
         assert.match(notice, /no WebGL/);
@@ -378,7 +343,7 @@ describe("where the game cannot run", () => {
     const page = await context.newPage();
     await page.setJavaScriptEnabled(false);
     await page.goto(`file://${env.page}`, { waitUntil: "load" });
-    const seen = await shownInGamesPlace(page);
+    const seen = await page.evaluate(shownInGamesPlace);
     assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, belowTitle: true });
     assert.match(seen.notices[0], /needs JavaScript/);
     assert.ok(!(await page.evaluate(() => document.body.innerText)).includes("WebGL"), "the page speaks of WebGL too");

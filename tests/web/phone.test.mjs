@@ -220,7 +220,8 @@ describe("the layout on a phone", () => {
               ratio: window.devicePixelRatio,
             };
           });
-          assert.deepEqual(layout.canvases, [[200, 400]], "not the one 200 x 400 canvas");
+          assert.deepEqual(layout.canvases, [[200 * phone.scale, 400 * phone.scale]],
+            "not the one canvas with a pixel for each device pixel it covers");
           const { game, ratio } = layout;
           assert.deepEqual([game.width * ratio, game.height * ratio], [200 * phone.scale, 400 * phone.scale]);
           assert.ok(Number.isInteger(game.x * ratio) && Number.isInteger(game.y * ratio), "the game is not on whole pixels");

@@ -19,12 +19,18 @@ const kServedFiles = ["tumbrix.html", "manifest.webmanifest", "service-worker.js
 
 // Copies the build's served files from beside `page` into `folder`, which a test may change,
 // and serves it.
-export async function serveBuild(page, folder) {
+export async function serveBuild(page, folder, options) {
   for (const file of kServedFiles) copyFileSync(join(dirname(page), file), join(folder, file));
-  return serveFolder(folder);
+  return serveFolder(folder, options);
 }
 
-export async function serveFolder(folder) {
+// `script(argument)` as the first script of a page's head.
+export const scriptTag = ([script, argument]) => `<script>(${script})(${JSON.stringify(argument ?? null)});</script>`;
+
+// With `prepare` ([script, argument] pairs), each page is served with those scripts first in its
+// head: a page served to any engine runs them before its own, as a WebDriver without a hook for
+// that needs, and so does the copy its worker keeps.
+export async function serveFolder(folder, { prepare = [] } = {}) {
   let lateMs = 0;
   let held = null;  // while set, a promise that every answer waits for
   const server = createServer(async (request, response) => {
@@ -33,7 +39,10 @@ export async function serveFolder(folder) {
     // The file as it is when the answer goes, which may be a newer build than at the request.
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     try {
-      const body = await readFile(join(folder, path));
+      let body = await readFile(join(folder, path));
+      if (extname(path) === ".html" && prepare.length > 0) {
+        body = body.toString("utf8").replace(/<head>/i, `<head>${prepare.map(scriptTag).join("")}`);
+      }
       response.writeHead(200, { "Content-Type": kTypes[extname(path)] ?? "application/octet-stream" });
       response.end(body);
     } catch {
