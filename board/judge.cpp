@@ -55,15 +55,18 @@ std::string startFault(const RecordingStart& start, long long nowSeconds) {
 
 // Plays the events with the rules taken; why they are not exactly one game to its game over,
 // or empty.
-std::string replayFault(const Recording& recording, Judgement& judgement) {
+// `played` is set to the number of events up to the one that ended the game.
+std::string replayFault(const Recording& recording, Judgement& judgement, std::size_t& played) {
     std::lock_guard<std::mutex> hold(rulesLock);
     std::string error;
     if (!startReplay(recording.start, error)) return error;
+    played = 0;
     for (const RecordedEvent& event : recording.events) {
         if (game.gameOver != 0 && !event.frame && event.control == Control::Resume) {
             return "more than one game: r after the game over";
         }
         playEvent(event, runRules);
+        if (played == 0 && game.gameOver != 0) played = static_cast<std::size_t>(&event - recording.events.data()) + 1;
     }
     if (game.gameOver == 0) return "the game is not over";
     judgement.score = game.score;
@@ -85,12 +88,17 @@ Judgement judgeRecording(std::string_view text, long long nowSeconds) {
     std::string fault = startFault(recording.start, nowSeconds);
     if (fault.empty()) {
         Judgement judgement;
-        fault = replayFault(recording, judgement);
+        std::size_t played = 0;
+        fault = replayFault(recording, judgement, played);
         if (fault.empty()) {
             judgement.outcome = Judgement::Taken;
             judgement.day = recording.start.day;
             judgement.canonical = writeRecording(recording);
-            judgement.id = idOf(judgement.canonical);
+            // The id names the game to its game over: keys pressed after it change nothing, so
+            // they make no second entry of the same game.
+            Recording play = recording;
+            play.events.resize(played);
+            judgement.id = idOf(writeRecording(play));
             return judgement;
         }
     }

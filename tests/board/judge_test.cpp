@@ -77,7 +77,9 @@ TEST(Judge, KeysAfterTheGameOverChangeNothing) {
     for (Control c : {Control::MoveLeft, Control::Drop, Control::Pause}) more.events.push_back({end + 100, false, c});
     const Judgement j = judgeRecording(writeRecording(more), kNoon);
     ASSERT_EQ(j.outcome, Judgement::Taken) << j.error;
-    EXPECT_EQ(j.score, judgeRecording(writeRecording(wholeGame()), kNoon).score);
+    const Judgement whole = judgeRecording(writeRecording(wholeGame()), kNoon);
+    EXPECT_EQ(j.score, whole.score);
+    EXPECT_EQ(j.id, whole.id) << "the same game is one entry";
 }
 
 struct Refused {

@@ -296,7 +296,7 @@ describe("the page", () => {
       const shownIn = fonts.folders ? await launchBrowser({ fonts }) : browser;
       try {
         const { page } = await openGame(shownIn);
-        if (fonts.sans) assert.equal(await fontOf(page, "aside p"), fonts.sans, "the help is not in the set's font");
+        if (fonts.sans) assert.equal(await fontOf(page, "aside dl + p"), fonts.sans, "the help is not in the set's font");
         for (const { width, height, ratio, scale } of kWindows) {
           await page.setViewport({ width, height, deviceScaleFactor: ratio });
           await frames(page);

@@ -215,7 +215,7 @@ describe("the layout on a phone", () => {
             return {
               canvases: canvases.map((c) => [c.width, c.height]),
               game: box(canvases[0]),
-              buttons: [...document.querySelectorAll("button")].map((b) => ({ name: b.ariaLabel ?? b.textContent, ...box(b) })),
+              buttons: [...document.querySelectorAll("button[data-key]")].map((b) => ({ name: b.ariaLabel ?? b.textContent, ...box(b) })),
               title: box(document.querySelector("h1")),
               ratio: window.devicePixelRatio,
             };
@@ -276,7 +276,7 @@ describe("the layout on a phone", () => {
   test("the key help stays on a desktop and the buttons stay hidden", async () => {
     const { page, context } = await openGame(browser);
     const shown = await page.evaluate(() => ({
-      buttons: [...document.querySelectorAll("button")].filter((b) => b.offsetParent !== null).length,
+      buttons: [...document.querySelectorAll("button[data-key]")].filter((b) => b.offsetParent !== null).length,
       help: document.querySelector("aside").offsetParent !== null,
     }));
     assert.deepEqual(shown, { buttons: 0, help: true });
