@@ -28,6 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr char kTitle[] = "Tumbrix";
 constexpr auto kPollPause = std::chrono::milliseconds(15);
+// How long a game may take to show its window and first picture: a game under Wine, started
+// while browsers and other games fill both cores, has taken more than 30 s.
+const Seconds kStartLimit{90};
 
 // Xlib ends the process on a protocol error by default; a window that vanished with its
 // process must fail the test instead.
@@ -233,7 +236,7 @@ std::unique_ptr<GameProcess> GameProcess::launch(const LaunchOptions& options, s
         counted.preload += std::string(counted.preload.empty() ? "" : " ") + COUNT_FRAMES_LIBRARY;
     }
     game->pid_ = spawn(counted, game->stderrPath_);
-    const auto deadline = after(Seconds(30));
+    const auto deadline = after(kStartLimit);
     while (game->window_ == 0 && before(deadline) && game->alive()) {
         game->window_ = made.titledLikeTheGame();
         if (game->window_ == 0) pause(kPollPause);
@@ -241,13 +244,13 @@ std::unique_ptr<GameProcess> GameProcess::launch(const LaunchOptions& options, s
     const auto firstFrame = [](const Shot& shot) {
         return shot.anyWhite(Box{0, 0, shot.width(), shot.height()});
     };
-    if (game->window_ != 0 && game->waitFor(firstFrame, Seconds(30))) return game;
+    if (game->window_ != 0 && game->waitFor(firstFrame, kStartLimit)) return game;
     if (!game->alive()) {
         error = "the game ended before its first frame, wait status " + std::to_string(game->waitStatus_);
     } else if (game->window_ == 0) {
-        error = "the game showed no window within 30 s";
+        error = "the game showed no window within " + std::to_string(static_cast<int>(kStartLimit.count())) + " s";
     } else {
-        error = "the game's window showed no picture within 30 s";
+        error = "the game's window showed no picture within " + std::to_string(static_cast<int>(kStartLimit.count())) + " s";
     }
     error += "; its stderr: " + game->stderrText();
     return nullptr;
