@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "tests/support/close_request.h"
@@ -27,10 +28,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr char kTitle[] = "Tumbrix";
+
+// The game's window: "Tumbrix", or "Tumbrix - daily 2026-03-14" for today's game; never another
+// program's window that happens to start with the name, such as a drawing test's beside it.
+bool isGameTitle(const char* name) {
+    const std::string_view title(name);
+    const std::string_view daily = " - daily ";
+    if (title.substr(0, sizeof kTitle - 1) != kTitle) return false;
+    const std::string_view rest = title.substr(sizeof kTitle - 1);
+    return rest.empty() || rest.substr(0, daily.size()) == daily;
+}
 constexpr auto kPollPause = std::chrono::milliseconds(15);
-// How long a game may take to show its window and first picture: a game under Wine, started
-// while browsers and other games fill both cores, has taken more than 30 s.
-const Seconds kStartLimit{90};
+// How long a game may take to show its window and first picture, Wine's first start included.
+const Seconds kStartLimit{30};
 
 // Xlib ends the process on a protocol error by default; a window that vanished with its
 // process must fail the test instead.
@@ -85,7 +95,7 @@ public:
             char* name = nullptr;
             lastXError = 0;
             if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
-                const bool titled = lastXError == 0 && std::strncmp(name, kTitle, sizeof kTitle - 1) == 0;
+                const bool titled = lastXError == 0 && isGameTitle(name);
                 XFree(name);
                 if (titled) return window;
             }
