@@ -107,7 +107,7 @@ TEST(Daily, TheSeedIsTheDaysMidnightAsTheStartSecond) {
     }
 }
 
-// The day's pieces, dealt as a daily game deals them, are those of the spec's game started at
+// The day's pieces, dealt as a daily game deals them, are those of a free game started at
 // that midnight: glibc's rand() seeded with the start second, which this build's generator and
 // the one carried to the page and Windows both give.
 TEST(Daily, TheDaysPiecesAreThoseOfAGameStartedAtItsMidnight) {
