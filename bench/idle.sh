@@ -17,14 +17,14 @@ seconds=${SECONDS_PER_STATE:-10}
 presses=${PRESSES:-20}
 work=$(mktemp -d)
 
-# A display of our own, so that its server's CPU is known and nothing else draws on it.
-number=90
-while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
-Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# A display of our own, so that its server's CPU is known and nothing else draws on it. Xvfb
+# picks a free number itself and writes it once it listens: two runs at once never share one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=":$number"
-for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "idle.sh: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
 cd "$work"  # the games read and may write score.dat here
 
 probe() {  # name, states, program...   (env PAD_LIBRARY: preloaded too, a pad for the game)

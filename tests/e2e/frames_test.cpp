@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "tests/e2e/game_test.h"
-#include "tests/support/frame_count.h"
 
 namespace e2e {
 namespace {
@@ -23,21 +22,13 @@ const char* name(StillState state) {
 
 class FramesTest : public GameTest {
 protected:
-    // The game, counting its frames into a file of the test's directory.
+    // The game, counting its frames.
     GameProcess* startCounted() {
         LaunchOptions options;
         options.workDir = dir_.path();
         options.fakeTime = kPinnedSlowClock;  // the next gravity step is 100 s of real time away
-        options.preload = COUNT_FRAMES_LIBRARY;
-        options.environment = {"TUMBRIX_FRAME_COUNT=" + countFile()};
+        options.countFrames = true;
         return start(options);
-    }
-
-    std::string countFile() const { return dir_.file("frames"); }
-
-    long long frames() const {
-        const auto count = readFrameCount(countFile());
-        return count ? count->frames : -1;
     }
 };
 
@@ -54,24 +45,29 @@ TEST_F(FramesTest, AGameStandingStillDrawsNoFrame) {
         if (state == StillState::Over) {
             ASSERT_TRUE(dropUntilOver(*game, *pauseMask)) << name(state);
         }
-        // A frame that changed the game is followed by one more; wait until that one is shown.
-        long long before = frames();
-        for (int settle = 0; settle < 20; ++settle) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const long long now = frames();
-            if (now == before) break;
-            before = now;
-        }
-        ASSERT_GT(before, 0) << name(state) << ": no frame counted";
+        // A frame that changed the game is followed by one more; then the game sleeps.
+        ASSERT_TRUE(game->waitUntilStill()) << name(state) << ": the game went on drawing";
+        const std::optional<FrameCount> still = game->frameCount();
+        ASSERT_TRUE(still && still->frames > 0) << name(state) << ": no frame counted";
 
+        // Nothing can bring a frame now but a repaint the window system asks for, and no other
+        // window covers this one: a second of nothing.
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        EXPECT_EQ(frames(), before) << name(state) << ": frames drawn with nothing to change";
+        const std::optional<FrameCount> later = game->frameCount();
+        ASSERT_TRUE(later) << name(state);
+        EXPECT_EQ(framesOfItsOwn(*later), framesOfItsOwn(*still))
+            << name(state) << ": frames drawn with nothing to change";
+        EXPECT_EQ(later->repaintsAsked, still->repaintsAsked)
+            << name(state) << ": repaints asked for a window nothing covers";
+        EXPECT_EQ(later->idleSet, 0) << name(state) << ": the game woke up with nothing to do";
 
         const Shot standing = game->shot();
         game->press(XK_Shift_L);  // a key the game ignores still brings one frame, the same picture
-        EXPECT_TRUE(game->waitFor([&](const Shot&) { return frames() > before; }))
-            << name(state) << ": no frame after a key";
+        EXPECT_TRUE(game->waitForFrameAfter(later->frames)) << name(state) << ": no frame after a key";
         EXPECT_EQ(game->shot(), standing) << name(state);
+        ASSERT_TRUE(game->waitUntilStill()) << name(state);
+        EXPECT_EQ(framesOfItsOwn(*game->frameCount()), framesOfItsOwn(*later) + 1)
+            << name(state) << ": a key that changes nothing brings one frame";
         game->kill();
     }
 }
@@ -83,20 +79,26 @@ TEST_F(FramesTest, APausedWindowThatComesBackShowsItsPictureAgain) {
         void (GameProcess::*goAndComeBack)() const;
     };
     for (const Away away : {Away{"hidden and shown", &GameProcess::hideAndShow},
-                            Away{"moved off the screen and back", &GameProcess::moveOffScreenAndBack}}) {
+                            Away{"moved off the screen and back", &GameProcess::moveOffScreenAndBack},
+                            Away{"covered by another window and uncovered", &GameProcess::coverAndUncover}}) {
         GameProcess* game = startCounted();
         ASSERT_NE(game, nullptr) << away.how;
         game->press(XK_p);
         const std::optional<Shot> paused = game->waitFor(messageShown);
         ASSERT_TRUE(paused) << away.how;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last frames are over
-        const long long before = frames();
+        ASSERT_TRUE(game->waitUntilStill()) << away.how;
+        const std::optional<FrameCount> before = game->frameCount();
+        ASSERT_TRUE(before) << away.how;
 
         (game->*away.goAndComeBack)();
         EXPECT_TRUE(game->waitFor([&](const Shot& shot) { return shot == *paused; }))
             << away.how << ": the paused picture did not come back";
-        EXPECT_TRUE(game->waitFor([&](const Shot&) { return frames() > before; }))
-            << away.how << ": no frame drew it";
+        EXPECT_TRUE(game->waitForFrameAfter(before->frames)) << away.how << ": no frame drew it";
+        ASSERT_TRUE(game->waitUntilStill()) << away.how;
+        // Those frames were the window system's repaints, not frames of the game's own.
+        const std::optional<FrameCount> after = game->frameCount();
+        EXPECT_GT(after->repaintFrames, before->repaintFrames) << away.how;
+        EXPECT_EQ(framesOfItsOwn(*after), framesOfItsOwn(*before)) << away.how;
         game->kill();
     }
 }

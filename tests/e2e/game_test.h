@@ -21,7 +21,7 @@ inline bool messageHidden(const Shot& shot) { return !shot.anyWhite(kMessageLine
 class GameTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay()) GTEST_SKIP() << "DISPLAY is not set: run the e2e tests under xvfb-run -a";
+        ASSERT_NE(testDisplay(), nullptr) << "no display for the games: " << testDisplayError();
         ASSERT_FALSE(dir_.path().empty()) << "cannot create a temporary directory";
     }
 

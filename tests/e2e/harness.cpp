@@ -17,8 +17,8 @@
 #include <string_view>
 #include <thread>
 
+#include "tests/e2e/own_display.h"
 #include "tests/support/close_request.h"
-#include "tests/support/frame_count.h"
 
 extern char** environ;
 
@@ -177,19 +177,44 @@ std::string temporaryFileName() {
 
 }  // namespace
 
-bool haveDisplay() {
-    const char* name = std::getenv("DISPLAY");
-    return name != nullptr && *name != '\0';
+namespace {
+
+// The server, this process's connection to it and the storms beside it, ended in that order
+// when the process ends.
+struct TestsOwnDisplay {
+    OwnDisplay server{"1280x1024x24", ""};
+    Display* connection = nullptr;
+    std::unique_ptr<BusyDisplay> busy;
+
+    TestsOwnDisplay() {
+        if (server.name().empty()) return;
+        setenv("DISPLAY", server.name().c_str(), 1);
+        // A busy server that refuses us for a moment is asked again by the XOpenDisplay linked in.
+        connection = XOpenDisplay(nullptr);
+        if (connection == nullptr) return;
+        XSetErrorHandler(recordXError);
+        const char* busyWanted = std::getenv("TUMBRIX_BUSY_DISPLAY");
+        if (busyWanted != nullptr && std::string(busyWanted) == "1") busy = std::make_unique<BusyDisplay>();
+    }
+    ~TestsOwnDisplay() {
+        busy.reset();
+        if (connection != nullptr) XCloseDisplay(connection);
+    }
+};
+
+TestsOwnDisplay& testsOwnDisplay() {
+    static TestsOwnDisplay display;
+    return display;
 }
 
-// A busy server that refuses us for a moment is asked again by the XOpenDisplay linked in.
-Display* testDisplay() {
-    static Display* const display = [] {
-        Display* opened = XOpenDisplay(nullptr);
-        if (opened != nullptr) XSetErrorHandler(recordXError);
-        return opened;
-    }();
-    return display;
+}  // namespace
+
+Display* testDisplay() { return testsOwnDisplay().connection; }
+
+std::string testDisplayError() {
+    const TestsOwnDisplay& display = testsOwnDisplay();
+    if (!display.server.error().empty()) return display.server.error();
+    return display.connection == nullptr ? "its display " + display.server.name() + " did not answer" : "";
 }
 
 BusyDisplay::BusyDisplay() {
@@ -232,7 +257,7 @@ std::unique_ptr<GameProcess> GameProcess::launch(const LaunchOptions& options, s
     // A game on a display of its own gets a connection of its own, closed with it.
     Display* display = options.display.empty() ? testDisplay() : XOpenDisplay(options.display.c_str());
     if (display == nullptr) {
-        error = "cannot open the display";
+        error = "cannot open the display" + (options.display.empty() ? ": " + testDisplayError() : "");
         return nullptr;
     }
     NewWindows made(display);
@@ -277,6 +302,21 @@ long long GameProcess::framesShown() const {
     if (frameCountPath_.empty()) return -1;
     const std::optional<FrameCount> count = readFrameCount(frameCountPath_);
     return count ? count->frames : 0;
+}
+
+std::optional<FrameCount> GameProcess::frameCount() const {
+    if (frameCountPath_.empty()) return std::nullopt;
+    return readFrameCount(frameCountPath_);
+}
+
+bool GameProcess::waitUntilStill(Seconds limit) {
+    const auto deadline = after(limit);
+    for (;;) {
+        const std::optional<FrameCount> count = frameCount();
+        if (count && count->frames > 0 && count->idleSet == 0) return true;
+        if (!before(deadline) || !alive()) return false;
+        pause(kPollPause);
+    }
 }
 
 bool GameProcess::waitForFrameAfter(long long framesBefore, Seconds limit) {
@@ -397,6 +437,25 @@ void GameProcess::moveOffScreenAndBack() const {
     XSync(display, False);
     pause(kAwayPause);
     XMoveWindow(display, window_, attributes.x, attributes.y);
+    XSync(display, False);
+}
+
+void GameProcess::coverAndUncover() const {
+    Display* display = display_;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window_, &attributes);
+    // Placed by itself, as a window opens where no window manager runs, and larger than the game's.
+    XSetWindowAttributes cover;
+    cover.override_redirect = True;
+    cover.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window other = XCreateWindow(display, DefaultRootWindow(display), attributes.x - 10, attributes.y - 10,
+                                       static_cast<unsigned>(attributes.width + 20),
+                                       static_cast<unsigned>(attributes.height + 20), 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &cover);
+    XMapRaised(display, other);
+    XSync(display, False);
+    pause(kAwayPause);
+    XDestroyWindow(display, other);
     XSync(display, False);
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/frame_count.h"
+
 struct _XDisplay;
 
 namespace e2e {
@@ -67,9 +69,15 @@ private:
     std::vector<Rgb> pixels_;  // top row first, as the screen stores them
 };
 
-// The display this test process talks to, opened on first use; nullptr when none answers.
+// The display the games of this test process play on, and this process's connection to it:
+// an Xvfb of the process's own, started on first use and made the DISPLAY of everything the
+// process starts from then on. No other suite's window can cover a game's window there: a
+// covered window reads back the other window's pixels, and each time it is uncovered the
+// window system asks the game to draw it again. nullptr when it cannot be started, and then
+// `testDisplayError` says why. With TUMBRIX_BUSY_DISPLAY=1 in the environment, two copies of
+// xopen_storm keep that display busy for as long as the process runs.
 _XDisplay* testDisplay();
-bool haveDisplay();  // DISPLAY is set: the e2e tests skip without it
+std::string testDisplayError();
 
 // Two copies of xopen_storm keeping the display busy, turning some new clients away, for as long
 // as this lives.
@@ -148,6 +156,13 @@ public:
     std::string title() const;
     // The frames shown so far by a game launched with countFrames; -1 for any other.
     long long framesShown() const;
+    // The whole record of a game launched with countFrames (tests/support/frame_count.h); none
+    // for any other, or before the game has made it.
+    std::optional<FrameCount> frameCount() const;
+    // Waits until a game launched with countFrames has drawn every frame it wanted and sleeps
+    // until its next event: the frame after one that changed the game included. False if that
+    // does not come within `limit` or the game ends.
+    bool waitUntilStill(Seconds limit = Seconds(30));
     // Waits for a frame after the `framesBefore`th: the game has taken every key sent before it, even
     // one that changes nothing. False if none comes or the game ends.
     bool waitForFrameAfter(long long framesBefore, Seconds limit = Seconds(30));
@@ -167,6 +182,9 @@ public:
     void hideAndShow() const;
     // Moves the window wholly off the screen and back to where it was.
     void moveOffScreenAndBack() const;
+    // Covers the window with another client's window, as a window opening on top of it does,
+    // then takes that one away.
+    void coverAndUncover() const;
     // Kills the game's connection to the display, as XKillClient does; the wait status.
     std::optional<int> killClient(Seconds limit);
     std::string stderrText() const;

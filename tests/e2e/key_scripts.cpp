@@ -38,6 +38,13 @@ const Script kCheckpointScripts[8] = {
 };
 
 std::optional<Shot> steadyShot(GameProcess& game) {
+    // A game that counts its frames says when it has drawn all it wants to: no need to look.
+    if (game.framesShown() >= 0) {
+        if (!game.waitUntilStill()) return std::nullopt;
+        Shot still = game.shot();
+        if (still.empty()) return std::nullopt;
+        return still;
+    }
     constexpr auto kLook = std::chrono::milliseconds(50);
     constexpr int kSameLooks = 3;
     const auto deadline = Clock::now() + std::chrono::seconds(10);

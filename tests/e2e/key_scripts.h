@@ -22,7 +22,9 @@ inline void PrintTo(const Script& script, std::ostream* out) { *out << script.na
 // over and a new game, at the pinned start second of kPinnedSlowClock.
 extern const Script kCheckpointScripts[8];
 
-// A picture that stays the same over a few frames' time: the keys typed before it are taken.
+// The picture once the keys typed before it are taken: that of a game that counts its frames
+// once it has drawn every frame it wanted, that of any other once it stays the same over a few
+// frames' time.
 std::optional<Shot> steadyShot(GameProcess& game);
 
 // Presses the keys of a script one by one, each taken before the next goes out: "Left Up p".

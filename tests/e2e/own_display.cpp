@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,8 +37,12 @@ OwnDisplay::OwnDisplay(const std::string& screen, const std::string& resources) 
         error_ = "no pipe";
         return;
     }
+    const pid_t test = getpid();
     server_ = fork();
     if (server_ == 0) {
+        // The server goes with the test, even one that crashed or was killed at its time limit.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != test) _exit(1);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);

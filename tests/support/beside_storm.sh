@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs a command beside two copies of xopen_storm, which keep the display busy turning new
-# clients away, then shows how many opens they saw refused; exits with the command's status.
-#   beside_storm.sh XOPEN_STORM COMMAND [ARGS...]
+# Runs a command beside two copies of a storm program on the display, then shows what they did;
+# exits with the command's status. The storms: xopen_storm, which keeps the display busy turning
+# new clients away, and window_storm, which covers and uncovers the top left of the screen.
+#   beside_storm.sh STORM COMMAND [ARGS...]
 set -uo pipefail
 storm="$1"
 shift
