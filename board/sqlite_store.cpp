@@ -21,6 +21,7 @@ class Statement {
 public:
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
     ~Statement() {
+        if (statement_ == nullptr) return;  // it did not compile: nothing to let go
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
         sqlite3_finalize(statement_);
