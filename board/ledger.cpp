@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <numeric>
-#include <tuple>
 
 const char kCountTables[] =
     "CREATE TABLE IF NOT EXISTS day_scores (day BIGINT NOT NULL, score INTEGER NOT NULL, games BIGINT NOT NULL,"
@@ -33,11 +33,11 @@ constexpr char kInsert[] =
     "INSERT INTO games (id, day, name, score, lines, level, recording, tie) VALUES ($1, $2, $3, $4, $5, $6, $7, 0)"
     " ON CONFLICT (id) DO NOTHING RETURNING seq";
 constexpr char kCountScore[] =
-    "INSERT INTO day_scores (day, score, games) VALUES ($1, $2, 1)"
-    " ON CONFLICT (day, score) DO UPDATE SET games = day_scores.games + 1 RETURNING games";
+    "INSERT INTO day_scores (day, score, games) VALUES ($1, $2, $3)"
+    " ON CONFLICT (day, score) DO UPDATE SET games = day_scores.games + excluded.games RETURNING games";
 constexpr char kCountBand[] =
-    "INSERT INTO day_bands (day, band, games) VALUES ($1, $2, 1)"
-    " ON CONFLICT (day, band) DO UPDATE SET games = day_bands.games + 1 RETURNING games";
+    "INSERT INTO day_bands (day, band, games) VALUES ($1, $2, $3)"
+    " ON CONFLICT (day, band) DO UPDATE SET games = day_bands.games + excluded.games RETURNING games";
 constexpr char kSetTie[] = "UPDATE games SET tie = $1 WHERE id = $2";
 constexpr char kEntry[] = "SELECT id, day, name, score, lines, level, tie FROM games WHERE id = $1";
 // The games above a score: whole bands above its band, then its band's higher scores.
@@ -49,35 +49,47 @@ constexpr char kAbove[] =
 // can make us allocate.
 constexpr std::size_t kMostUnpacked = 16 << 20;
 
+using DayScore = std::pair<long long, long long>;
+
 long long number(const std::string& text) { return std::atoll(text.c_str()); }
 
-bool entryWithRank(SqlRunner& db, const std::string& id, Entry& entry) {
+// Adds `games` to the count of `key` on `day`; the count after it.
+bool countSome(SqlRunner& db, const char* sql, DayScore key, long long games, long long& count) {
     std::vector<std::string> row;
-    if (!db.run(kEntry, {SqlValue::of(id)}, &row) || row.size() != 7) return false;
-    entry.id = row[0];
-    entry.day = number(row[1]);
-    entry.name = row[2];
-    entry.score = static_cast<int>(number(row[3]));
-    entry.lines = static_cast<int>(number(row[4]));
-    entry.level = static_cast<int>(number(row[5]));
-    const long long band = entry.score / kScoreBand;
-    std::vector<std::string> above;
-    if (!db.run(kAbove,
-                {SqlValue::of(entry.day), SqlValue::of(band), SqlValue::of(entry.score),
-                 SqlValue::of((band + 1) * kScoreBand)},
-                &above) ||
-        above.size() != 1) {
+    if (!db.run(sql, {SqlValue::of(key.first), SqlValue::of(key.second), SqlValue::of(games)}, &row) ||
+        row.size() != 1) {
         return false;
     }
-    entry.rank = static_cast<int>(1 + number(above[0]) + number(row[6]));
+    count = number(row[0]);
     return true;
 }
 
-// Adds one to the count of `key` on `day`; the count after it.
-bool countOne(SqlRunner& db, const char* sql, long long day, long long key, long long& count) {
+// The games of `day` scoring more than `score`, asked once per score in a batch.
+bool gamesAbove(SqlRunner& db, DayScore key, std::map<DayScore, long long>& known, long long& above) {
+    if (known.count(key)) {
+        above = known[key];
+        return true;
+    }
+    const long long band = key.second / kScoreBand;
     std::vector<std::string> row;
-    if (!db.run(sql, {SqlValue::of(day), SqlValue::of(key)}, &row) || row.size() != 1) return false;
-    count = number(row[0]);
+    if (!db.run(kAbove,
+                {SqlValue::of(key.first), SqlValue::of(band), SqlValue::of(key.second),
+                 SqlValue::of((band + 1) * kScoreBand)},
+                &row) ||
+        row.size() != 1) {
+        return false;
+    }
+    above = known[key] = number(row[0]);
+    return true;
+}
+
+// A game kept before: its entry as stored, and its place among equal scores.
+bool keptEntry(SqlRunner& db, const std::string& id, Entry& entry, long long& tie) {
+    std::vector<std::string> row;
+    if (!db.run(kEntry, {SqlValue::of(id)}, &row) || row.size() != 7) return false;
+    entry = {row[0], number(row[1]), row[2], static_cast<int>(number(row[3])), static_cast<int>(number(row[4])),
+             static_cast<int>(number(row[5])), 0};
+    tie = number(row[6]);
     return true;
 }
 
@@ -88,7 +100,11 @@ bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::ve
     std::vector<std::size_t> byId(games.size());
     std::iota(byId.begin(), byId.end(), 0);
     std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) { return games[a]->entry.id < games[b]->entry.id; });
-    std::vector<std::size_t> fresh;
+    // The new games of each day's score and band, in the order the counts' rows are taken.
+    std::map<DayScore, std::vector<std::size_t>> byScore;
+    std::map<DayScore, long long> byBand;
+    std::vector<long long> ties(games.size(), 0);
+    std::vector<std::size_t> kept;  // kept before, or earlier in this batch
     for (const std::size_t i : byId) {
         const KeptGame& game = *games[i];
         const Entry& e = game.entry;
@@ -101,26 +117,37 @@ bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::ve
             return false;
         }
         added[i].isNew = !row.empty();
-        if (added[i].isNew) fresh.push_back(i);
-    }
-    // Counts in one order, by day and score, then bands by day and band.
-    auto scoreKey = [&](std::size_t i) { return std::make_tuple(games[i]->entry.day, games[i]->entry.score); };
-    std::sort(fresh.begin(), fresh.end(), [&](std::size_t a, std::size_t b) { return scoreKey(a) < scoreKey(b); });
-    long long count = 0;
-    for (const std::size_t i : fresh) {
-        const Entry& e = games[i]->entry;
-        // Its place among the day's equal scores: how many came before it.
-        if (!countOne(db, kCountScore, e.day, e.score, count) ||
-            !db.run(kSetTie, {SqlValue::of(count - 1), SqlValue::of(e.id)}, nullptr)) {
-            return false;
+        if (added[i].isNew) {
+            added[i].entry = e;
+            byScore[{e.day, e.score}].push_back(i);
+            ++byBand[{e.day, e.score / kScoreBand}];
+        } else {
+            kept.push_back(i);
         }
     }
-    for (const std::size_t i : fresh) {
-        if (!countOne(db, kCountBand, games[i]->entry.day, games[i]->entry.score / kScoreBand, count)) return false;
+    long long count = 0;
+    for (const auto& [key, fresh] : byScore) {
+        if (!countSome(db, kCountScore, key, static_cast<long long>(fresh.size()), count)) return false;
+        // Their places among the day's equal scores: after the ones counted before.
+        long long tie = count - static_cast<long long>(fresh.size());
+        for (const std::size_t i : fresh) {
+            ties[i] = tie++;
+            if (!db.run(kSetTie, {SqlValue::of(ties[i]), SqlValue::of(games[i]->entry.id)}, nullptr)) return false;
+        }
+    }
+    for (const auto& [key, fresh] : byBand) {
+        if (!countSome(db, kCountBand, key, fresh, count)) return false;
+    }
+    for (const std::size_t i : kept) {
+        if (!keptEntry(db, games[i]->entry.id, added[i].entry, ties[i])) return false;
     }
     // The ranks once the whole batch is in: what the ranking shows after the commit.
+    std::map<DayScore, long long> above;
     for (std::size_t i = 0; i < games.size(); ++i) {
-        if (!entryWithRank(db, games[i]->entry.id, added[i].entry)) return false;
+        Entry& entry = added[i].entry;
+        long long better = 0;
+        if (!gamesAbove(db, {entry.day, entry.score}, above, better)) return false;
+        entry.rank = static_cast<int>(1 + better + ties[i]);
     }
     return true;
 }

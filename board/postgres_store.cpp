@@ -22,6 +22,8 @@ constexpr char kGames[] =
 constexpr char kHasTies[] =
     "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = 'games'"
     " AND column_name = 'tie'";
+constexpr char kHasRankIndex[] =
+    "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'games_by_rank'";
 constexpr char kRecordingsPacked[] =
     "ALTER TABLE games ALTER COLUMN recording TYPE BYTEA USING convert_to(recording, 'UTF8')";
 
@@ -200,7 +202,10 @@ private:
                                      Result(PQexec(*writer_, kCountsFromGames)).ok())) {
             return false;
         }
-        return Result(PQexec(*writer_, kRankIndex)).ok() && Result(PQexec(*writer_, "COMMIT")).ok();
+        // Made only when missing: making it takes a lock that waits for every board's writes.
+        Result hasIndex(PQexec(*writer_, kHasRankIndex));
+        return hasIndex.ok() && (hasIndex.rows() == 1 || Result(PQexec(*writer_, kRankIndex)).ok()) &&
+               Result(PQexec(*writer_, "COMMIT")).ok();
     }
 
     // A read, run again once on a new connection when the server was lost since the last one.

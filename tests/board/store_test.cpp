@@ -98,9 +98,16 @@ TEST_P(Stores, RanksAreTheCountOfBetterAndEarlierGames) {
     // Each game's score and its order among the day's equal scores, as committed.
     std::map<long long, std::vector<std::pair<int, int>>> seen;  // day: (score, arrival)
     for (int from = 0; from < c.games; from += c.batch) {
-        const std::vector<KeptGame> batch(all.begin() + from, all.begin() + std::min(c.games, from + c.batch));
+        std::vector<KeptGame> batch(all.begin() + from, all.begin() + std::min(c.games, from + c.batch));
+        // A game sent twice at once is one entry, with one rank.
+        if (c.batch > 1) batch.push_back(batch.front());
         std::vector<Added> added;
         ASSERT_TRUE(add(batch, added));
+        if (c.batch > 1) {
+            EXPECT_FALSE(added.back().isNew);
+            EXPECT_EQ(added.back().entry.rank, added.front().entry.rank);
+            batch.pop_back();
+        }
         for (std::size_t i = 0; i < batch.size(); ++i) {
             ASSERT_TRUE(added[i].isNew);
             seen[batch[i].entry.day].push_back({batch[i].entry.score, from + static_cast<int>(i)});
