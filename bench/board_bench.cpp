@@ -229,6 +229,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: board_bench BOARD DB_URL CLIENTS SECONDS FILL MOST_BOARDS\n");
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, into a log too
     Bench bench{argv[1], argv[2], std::atoi(argv[3]), std::atoi(argv[4]), {}, std::time(nullptr)};
     const long long fillCount = std::atoll(argv[5]);
     const int mostBoards = std::atoi(argv[6]);

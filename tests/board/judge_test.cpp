@@ -12,6 +12,7 @@
 #include "game/controls.h"
 #include "game/recording.h"
 #include "game/replay.h"
+#include "game/state.h"
 #include "tests/board/daily_games.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST(Judge, SaysWhyWhatIsNotARecordingIsNot) {
 
 
 // Judged on several threads at once, each game comes to what it comes to alone: the replays
-// share nothing.
+// share nothing, and leave the window's game as it was.
 TEST(Judge, ReplaysOnManyThreadsAtOnceGiveWhatOneGives) {
     std::vector<std::string> games;
     for (const int pieces : {5, 20, 40, 80}) games.push_back(writeRecording(daily_games::play(kDay, pieces)));
@@ -192,6 +193,8 @@ TEST(Judge, ReplaysOnManyThreadsAtOnceGiveWhatOneGives) {
     std::vector<Judgement> alone;
     for (const std::string& g : games) alone.push_back(judgeRecording(g, kNoon));
     ASSERT_EQ(alone.back().outcome, Judgement::NotOneDailyGame);
+    game.score = 4242;  // the window's game, which the bot above played on
+    game.lines = 42;
 
     constexpr int kThreads = 4;
     constexpr int kRounds = 25;
@@ -206,6 +209,7 @@ TEST(Judge, ReplaysOnManyThreadsAtOnceGiveWhatOneGives) {
         });
     }
     for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(std::make_pair(game.score, game.lines), std::make_pair(4242, 42));
     for (int t = 0; t < kThreads; ++t) {
         for (int n = 0; n < static_cast<int>(seen[t].size()); ++n) {
             const Judgement& want = alone[(n * (t + 1) + t) % games.size()];
