@@ -2,6 +2,8 @@
 // their requests; a 201 is sent only after that.
 #include "board/committer.h"
 
+#include "board/ledger.h"
+
 namespace {
 constexpr std::size_t kMostPerCommit = 256;
 }
@@ -18,7 +20,15 @@ Committer::~Committer() {
 }
 
 bool Committer::add(const KeptGame& game, Added& added, std::string& error) {
-    Waiting waiting{&game, &added, &error};
+    // Packed here, on the request's own thread, so that the one writer only writes.
+    KeptGame packed;
+    const KeptGame* kept = &game;
+    if (game.packed.empty()) {
+        packed.entry = game.entry;
+        packed.packed = packRecording(game.recording);
+        kept = &packed;
+    }
+    Waiting waiting{kept, &added, &error};
     std::unique_lock<std::mutex> hold(lock_);
     waiting_.push_back(&waiting);
     queued_.notify_one();

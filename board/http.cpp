@@ -146,6 +146,7 @@ bool serveBoard(BoardRoutes& routes, const std::string& host, int port, const Ht
     server.set_payload_max_length(kMostBodyBytes);
     server.set_read_timeout(limits.readSeconds);
     server.set_write_timeout(limits.readSeconds);
+    server.set_tcp_nodelay(true);
     const auto handle = [&routes](const httplib::Request& request, httplib::Response& response) {
         BoardRequest r{request.method, request.path, request.has_param("name"), request.get_param_value("name"),
                        request.body, request.remote_addr};

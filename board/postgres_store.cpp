@@ -1,32 +1,35 @@
 // The games kept in PostgreSQL, which several boards can share: one connection that writes and
-// one that reads, each opened again once when the server dropped it.
+// one that reads, each opened again when the server was lost; a transaction that lost a
+// deadlock, or found the connection gone, is run again.
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
+#include "board/ledger.h"
 #include "board/store.h"
 
 namespace {
 
-// Boards started together agree through a lock on who makes the tables.
-constexpr char kSchema[] =
-    "SELECT pg_advisory_lock(80851);"
+// Boards started together take turns through a lock held until the tables are committed.
+constexpr char kLockSchema[] = "BEGIN; SELECT pg_advisory_xact_lock(80851)";
+constexpr char kGames[] =
     "CREATE TABLE IF NOT EXISTS games (seq BIGSERIAL PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
     " day BIGINT NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL, lines INTEGER NOT NULL,"
-    " level INTEGER NOT NULL, recording TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS games_ranked ON games (day, score DESC, seq);"
-    "SELECT pg_advisory_unlock(80851);";
-constexpr char kInsert[] =
-    "INSERT INTO games (id, day, name, score, lines, level, recording) VALUES ($1, $2, $3, $4, $5, $6, $7)"
-    " ON CONFLICT (id) DO NOTHING";
-constexpr char kEntry[] =
-    "SELECT g.id, g.day, g.name, g.score, g.lines, g.level, (SELECT count(*) + 1 FROM games o"
-    " WHERE o.day = g.day AND (o.score > g.score OR (o.score = g.score AND o.seq < g.seq)))"
-    " FROM games g WHERE g.id = $1";
-constexpr char kRanking[] =
-    "SELECT id, day, name, score, lines, level FROM games WHERE day = $1 ORDER BY score DESC, seq LIMIT $2";
-constexpr char kRecording[] = "SELECT recording FROM games WHERE id = $1";
+    " level INTEGER NOT NULL, recording BYTEA NOT NULL, tie BIGINT NOT NULL DEFAULT 0)";
+constexpr char kHasTies[] =
+    "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = 'games'"
+    " AND column_name = 'tie'";
+constexpr char kHasRankIndex[] =
+    "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'games_by_rank'";
+constexpr char kRecordingsPacked[] =
+    "ALTER TABLE games ALTER COLUMN recording TYPE BYTEA USING convert_to(recording, 'UTF8')";
+
+// A deadlock lost, or a serialization failure: the transaction may simply run again.
+bool mayRunAgain(const std::string& state) { return state == "40P01" || state == "40001"; }
+constexpr int kMostTries = 8;
 
 // A result, cleared when it goes out of use.
 class Result {
@@ -40,45 +43,18 @@ public:
         return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
     }
     int rows() const { return PQntuples(result_); }
-    std::string text(int row, int column) const { return PQgetvalue(result_, row, column); }
+    int columns() const { return PQnfields(result_); }
+    std::string text(int row, int column) const {
+        return std::string(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+    }
     long long number(int row, int column) const { return std::atoll(PQgetvalue(result_, row, column)); }
-    bool changedOne() const { return std::string(PQcmdTuples(result_)) == "1"; }
+    std::string state() const {
+        const char* state = PQresultErrorField(result_, PG_DIAG_SQLSTATE);
+        return state ? state : "";
+    }
 
 private:
     PGresult* result_;
-};
-
-Entry entryOf(const Result& result, int row) {
-    Entry entry;
-    entry.id = result.text(row, 0);
-    entry.day = result.number(row, 1);
-    entry.name = result.text(row, 2);
-    entry.score = static_cast<int>(result.number(row, 3));
-    entry.lines = static_cast<int>(result.number(row, 4));
-    entry.level = static_cast<int>(result.number(row, 5));
-    return entry;
-}
-
-// One connection, opened again once when the server has dropped it.
-class Connection {
-public:
-    ~Connection() { PQfinish(connection_); }
-    bool open(const std::string& url) {
-        connection_ = PQconnectdb(url.c_str());
-        return PQstatus(connection_) == CONNECTION_OK;
-    }
-    PGresult* run(const char* sql, const std::vector<std::string>& values) {
-        if (PQstatus(connection_) != CONNECTION_OK) PQreset(connection_);
-        std::vector<const char*> params;
-        for (const std::string& value : values) params.push_back(value.c_str());
-        return PQexecParams(connection_, sql, static_cast<int>(params.size()), nullptr, params.data(), nullptr,
-                            nullptr, 0);
-    }
-    std::string error() const { return PQerrorMessage(connection_); }
-    PGconn* operator*() const { return connection_; }
-
-private:
-    PGconn* connection_ = nullptr;
 };
 
 std::string firstLine(std::string text) {
@@ -86,16 +62,80 @@ std::string firstLine(std::string text) {
     return end == std::string::npos ? text : text.substr(0, end);
 }
 
+// One connection, opened again when the server has dropped it (a restart, a network cut).
+class Connection {
+public:
+    ~Connection() { PQfinish(connection_); }
+    bool open(const std::string& url) {
+        connection_ = PQconnectdb(url.c_str());
+        quiet();
+        return !lost();
+    }
+    bool lost() const { return PQstatus(connection_) != CONNECTION_OK; }
+    // True once the connection is back (or was never lost).
+    bool regain() {
+        if (lost()) {
+            PQreset(connection_);
+            quiet();
+        }
+        return !lost();
+    }
+    // Bytes values are sent as they are; a `bytes` result comes back so too (one column of them).
+    PGresult* run(const char* sql, const std::vector<SqlValue>& values, bool bytes = false) {
+        std::vector<std::string> texts;
+        for (const SqlValue& value : values) {
+            texts.push_back(value.kind == SqlValue::Number ? std::to_string(value.number) : value.text);
+        }
+        std::vector<const char*> params;
+        std::vector<int> lengths, formats;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            params.push_back(texts[i].c_str());
+            lengths.push_back(static_cast<int>(texts[i].size()));
+            formats.push_back(values[i].kind == SqlValue::Bytes ? 1 : 0);
+        }
+        return PQexecParams(connection_, sql, static_cast<int>(params.size()), nullptr, params.data(), lengths.data(),
+                            formats.data(), bytes ? 1 : 0);
+    }
+    std::string error() const { return firstLine(PQerrorMessage(connection_)); }
+    PGconn* operator*() const { return connection_; }
+
+private:
+    void quiet() { PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr); }
+    PGconn* connection_ = nullptr;
+};
+
+// The writer as the shared steps of keeping games use it; keeps the last failure's SQLSTATE.
+class Runner : public SqlRunner {
+public:
+    explicit Runner(Connection& connection) : connection_(connection) {}
+    bool run(const char* sql, const std::vector<SqlValue>& values, std::vector<std::string>* row) override {
+        Result result(connection_.run(sql, values));
+        if (!result.ok()) {
+            state = result.state();
+            return false;
+        }
+        if (row) {
+            row->clear();
+            for (int c = 0; result.rows() > 0 && c < result.columns(); ++c) row->push_back(result.text(0, c));
+        }
+        return true;
+    }
+    std::string state;
+
+private:
+    Connection& connection_;
+};
+
 class PostgresStore : public Store {
 public:
     bool open(const std::string& url, std::string& error) {
         if (!writer_.open(url) || !reader_.open(url)) {
-            error = "cannot connect to the database: " + firstLine(writer_.error() + reader_.error());
+            error = "cannot connect to the database: " + writer_.error() + reader_.error();
             return false;
         }
-        PQsetNoticeProcessor(*writer_, [](void*, const char*) {}, nullptr);
-        if (!Result(PQexec(*writer_, kSchema)).ok()) {
-            error = "cannot make the tables: " + firstLine(writer_.error());
+        if (!makeTables()) {
+            error = "cannot make the tables: " + writer_.error();
+            Result(PQexec(*writer_, "ROLLBACK"));
             return false;
         }
         return true;
@@ -103,55 +143,82 @@ public:
 
     bool add(const std::vector<const KeptGame*>& games, std::vector<Added>& added, std::string& error) override {
         std::lock_guard<std::mutex> hold(writeLock_);
-        added.assign(games.size(), Added{});
-        bool good = Result(writer_.run("BEGIN", {})).ok();
-        for (std::size_t i = 0; good && i < games.size(); ++i) {
-            const Entry& g = games[i]->entry;
-            Result insert(writer_.run(kInsert, {g.id, std::to_string(g.day), g.name, std::to_string(g.score),
-                                                std::to_string(g.lines), std::to_string(g.level), games[i]->recording}));
-            good = insert.ok();
-            added[i].isNew = good && insert.changedOne();
-        }
-        for (std::size_t i = 0; good && i < games.size(); ++i) {
-            Result select(writer_.run(kEntry, {games[i]->entry.id}));
-            good = select.ok() && select.rows() == 1;
-            if (good) {
-                added[i].entry = entryOf(select, 0);
-                added[i].entry.rank = static_cast<int>(select.number(0, 6));
+        for (int tries = 1;; ++tries) {
+            Runner runner(writer_);
+            if (writer_.regain() && runner.run("BEGIN", {}, nullptr) && keepGames(runner, games, added) &&
+                runner.run("COMMIT", {}, nullptr)) {
+                return true;
             }
+            error = "the database refused the games: " + writer_.error();
+            const bool lost = writer_.lost();
+            if (!lost) Result(writer_.run("ROLLBACK", {}));
+            // A lost connection is tried once more on a new one; a lost deadlock until it wins.
+            if (tries >= kMostTries || !(lost ? tries == 1 : mayRunAgain(runner.state))) return false;
+            if (!lost) std::this_thread::sleep_for(std::chrono::milliseconds(tries));
         }
-        good = good && Result(writer_.run("COMMIT", {})).ok();
-        if (!good) {
-            error = "the database refused the games: " + firstLine(writer_.error());
-            Result(writer_.run("ROLLBACK", {}));
-        }
-        return good;
     }
 
     bool ranking(long long day, int most, std::vector<Entry>& entries, std::string& error) override {
         std::lock_guard<std::mutex> hold(readLock_);
-        Result select(reader_.run(kRanking, {std::to_string(day), std::to_string(most)}));
         entries.clear();
-        if (!select.ok()) return failed(error);
-        for (int row = 0; row < select.rows(); ++row) {
-            entries.push_back(entryOf(select, row));
-            entries.back().rank = row + 1;
+        std::unique_ptr<Result> select;
+        if (!read(kRanking, {SqlValue::of(day), SqlValue::of(most)}, false, select, error)) return false;
+        for (int row = 0; row < select->rows(); ++row) {
+            Entry entry;
+            entry.id = select->text(row, 0);
+            entry.day = select->number(row, 1);
+            entry.name = select->text(row, 2);
+            entry.score = static_cast<int>(select->number(row, 3));
+            entry.lines = static_cast<int>(select->number(row, 4));
+            entry.level = static_cast<int>(select->number(row, 5));
+            entry.rank = row + 1;
+            entries.push_back(entry);
         }
         return true;
     }
 
     bool recording(const std::string& id, std::string& text, bool& found, std::string& error) override {
         std::lock_guard<std::mutex> hold(readLock_);
-        Result select(reader_.run(kRecording, {id}));
-        if (!select.ok()) return failed(error);
-        found = select.rows() == 1;
-        if (found) text = select.text(0, 0);
+        std::unique_ptr<Result> select;
+        if (!read(kRecording, {SqlValue::of(id)}, true, select, error)) return false;
+        found = select->rows() == 1;
+        if (found && !unpackRecording(select->text(0, 0), text)) {
+            error = "the recording of " + id + " is damaged";
+            return false;
+        }
         return true;
     }
 
 private:
-    bool failed(std::string& error) {
-        error = "the database failed: " + firstLine(reader_.error());
+    // The tables, and a database made before the counts brought up to them, by one board at a time.
+    bool makeTables() {
+        if (!Result(PQexec(*writer_, kLockSchema)).ok() || !Result(PQexec(*writer_, kGames)).ok() ||
+            !Result(PQexec(*writer_, kCountTables)).ok()) {
+            return false;
+        }
+        Result hasTies(PQexec(*writer_, kHasTies));
+        if (!hasTies.ok()) return false;
+        if (hasTies.rows() == 0 && !(Result(PQexec(*writer_, kRecordingsPacked)).ok() &&
+                                     Result(PQexec(*writer_, kCountsFromGames)).ok())) {
+            return false;
+        }
+        // Made only when missing: making it takes a lock that waits for every board's writes.
+        Result hasIndex(PQexec(*writer_, kHasRankIndex));
+        return hasIndex.ok() && (hasIndex.rows() == 1 || Result(PQexec(*writer_, kRankIndex)).ok()) &&
+               Result(PQexec(*writer_, "COMMIT")).ok();
+    }
+
+    // A read, run again once on a new connection when the server was lost since the last one.
+    bool read(const char* sql, const std::vector<SqlValue>& values, bool bytes, std::unique_ptr<Result>& result,
+              std::string& error) {
+        for (int tries = 1; tries <= 2; ++tries) {
+            if (reader_.regain()) {
+                result = std::make_unique<Result>(reader_.run(sql, values, bytes));
+                if (result->ok()) return true;
+            }
+            if (!reader_.lost()) break;
+        }
+        error = "the database failed: " + reader_.error();
         return false;
     }
 

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "board/ledger.h"
 #include "board/store.h"
 
 namespace {
@@ -13,24 +14,14 @@ constexpr char kSchema[] =
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS games (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
     " day INTEGER NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL, lines INTEGER NOT NULL,"
-    " level INTEGER NOT NULL, recording TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS games_ranked ON games (day, score DESC, seq);";
-constexpr char kInsert[] =
-    "INSERT INTO games (id, day, name, score, lines, level, recording) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-    " ON CONFLICT (id) DO NOTHING";
-constexpr char kEntry[] =
-    "SELECT g.id, g.day, g.name, g.score, g.lines, g.level, (SELECT count(*) + 1 FROM games o"
-    " WHERE o.day = g.day AND (o.score > g.score OR (o.score = g.score AND o.seq < g.seq)))"
-    " FROM games g WHERE g.id = ?1";
-constexpr char kRanking[] =
-    "SELECT id, day, name, score, lines, level FROM games WHERE day = ?1 ORDER BY score DESC, seq LIMIT ?2";
-constexpr char kRecording[] = "SELECT recording FROM games WHERE id = ?1";
+    " level INTEGER NOT NULL, recording BLOB NOT NULL, tie INTEGER NOT NULL DEFAULT 0);";
 
 // One statement, reset and unbound whenever it goes out of use.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
     ~Statement() {
+        if (statement_ == nullptr) return;  // it did not compile: nothing to let go
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
         sqlite3_finalize(statement_);
@@ -38,29 +29,49 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     sqlite3_stmt* operator*() const { return statement_; }
-    void text(int at, const std::string& value) {
-        sqlite3_bind_text(statement_, at, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    void bind(int at, const SqlValue& value) {
+        if (value.kind == SqlValue::Number) sqlite3_bind_int64(statement_, at, value.number);
+        if (value.kind == SqlValue::Text) {
+            sqlite3_bind_text(statement_, at, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+        }
+        if (value.kind == SqlValue::Bytes) {
+            sqlite3_bind_blob(statement_, at, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+        }
     }
-    void number(int at, long long value) { sqlite3_bind_int64(statement_, at, value); }
+    // Text, or a blob's bytes as they are.
     std::string column(int at) const {
-        const unsigned char* value = sqlite3_column_text(statement_, at);
-        return value ? std::string(reinterpret_cast<const char*>(value), sqlite3_column_bytes(statement_, at)) : "";
+        const void* value = sqlite3_column_blob(statement_, at);
+        return value ? std::string(static_cast<const char*>(value), sqlite3_column_bytes(statement_, at)) : "";
     }
 
 private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-Entry entryOf(const Statement& row) {
-    Entry entry;
-    entry.id = row.column(0);
-    entry.day = sqlite3_column_int64(*row, 1);
-    entry.name = row.column(2);
-    entry.score = sqlite3_column_int(*row, 3);
-    entry.lines = sqlite3_column_int(*row, 4);
-    entry.level = sqlite3_column_int(*row, 5);
-    return entry;
-}
+// A connection as the shared steps of keeping games use it.
+class Runner : public SqlRunner {
+public:
+    explicit Runner(sqlite3* db) : db_(db) {}
+    bool run(const char* sql, const std::vector<SqlValue>& values, std::vector<std::string>* row) override {
+        Statement statement(db_, sql);
+        if (*statement == nullptr) return false;
+        for (std::size_t i = 0; i < values.size(); ++i) statement.bind(static_cast<int>(i) + 1, values[i]);
+        const int step = sqlite3_step(*statement);
+        if (row) row->clear();
+        if (step == SQLITE_ROW && row) {
+            for (int c = 0; c < sqlite3_column_count(*statement); ++c) row->push_back(statement.column(c));
+        }
+        // The rest of the rows, so that a statement that writes and returns is done.
+        int rest = step;
+        while (rest == SQLITE_ROW) rest = sqlite3_step(*statement);
+        return rest == SQLITE_DONE;
+    }
+
+private:
+    sqlite3* db_;
+};
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 class SqliteStore : public Store {
 public:
@@ -72,39 +83,23 @@ public:
     bool open(const std::string& path, std::string& error) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &writer_, flags, nullptr) != SQLITE_OK ||
-            sqlite3_exec(writer_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+            (sqlite3_busy_timeout(writer_, 10000), !exec(writer_, kSchema)) || !exec(writer_, kCountTables) ||
+            !countsKept() || !exec(writer_, kRankIndex) ||
             sqlite3_open_v2(path.c_str(), &reader_, flags, nullptr) != SQLITE_OK) {
             error = "cannot open the database " + path + ": " + sqlite3_errmsg(reader_ ? reader_ : writer_);
             return false;
         }
-        sqlite3_busy_timeout(writer_, 10000);
         sqlite3_busy_timeout(reader_, 10000);
         return true;
     }
 
     bool add(const std::vector<const KeptGame*>& games, std::vector<Added>& added, std::string& error) override {
         std::lock_guard<std::mutex> hold(writeLock_);
-        added.assign(games.size(), Added{});
-        bool good = sqlite3_exec(writer_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        for (std::size_t i = 0; good && i < games.size(); ++i) {
-            const Entry& game = games[i]->entry;
-            Statement insert(writer_, kInsert);
-            insert.text(1, game.id);
-            insert.number(2, game.day);
-            insert.text(3, game.name);
-            insert.number(4, game.score);
-            insert.number(5, game.lines);
-            insert.number(6, game.level);
-            insert.text(7, games[i]->recording);
-            good = sqlite3_step(*insert) == SQLITE_DONE;
-            added[i].isNew = sqlite3_changes(writer_) == 1;
-        }
-        // The ranks once the whole batch is in: what the ranking shows after the commit.
-        for (std::size_t i = 0; good && i < games.size(); ++i) good = findEntry(writer_, games[i]->entry.id, added[i].entry);
-        good = good && sqlite3_exec(writer_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        Runner runner(writer_);
+        const bool good = exec(writer_, "BEGIN IMMEDIATE") && keepGames(runner, games, added) && exec(writer_, "COMMIT");
         if (!good) {
             error = std::string("the database refused the games: ") + sqlite3_errmsg(writer_);
-            sqlite3_exec(writer_, "ROLLBACK", nullptr, nullptr, nullptr);
+            exec(writer_, "ROLLBACK");
         }
         return good;
     }
@@ -112,13 +107,20 @@ public:
     bool ranking(long long day, int most, std::vector<Entry>& entries, std::string& error) override {
         std::lock_guard<std::mutex> hold(readLock_);
         Statement select(reader_, kRanking);
-        select.number(1, day);
-        select.number(2, most);
+        select.bind(1, SqlValue::of(day));
+        select.bind(2, SqlValue::of(most));
         entries.clear();
         int step;
         while ((step = sqlite3_step(*select)) == SQLITE_ROW) {
-            entries.push_back(entryOf(select));
-            entries.back().rank = static_cast<int>(entries.size());
+            Entry entry;
+            entry.id = select.column(0);
+            entry.day = sqlite3_column_int64(*select, 1);
+            entry.name = select.column(2);
+            entry.score = sqlite3_column_int(*select, 3);
+            entry.lines = sqlite3_column_int(*select, 4);
+            entry.level = sqlite3_column_int(*select, 5);
+            entry.rank = static_cast<int>(entries.size()) + 1;
+            entries.push_back(entry);
         }
         return done(step, error);
     }
@@ -126,21 +128,23 @@ public:
     bool recording(const std::string& id, std::string& text, bool& found, std::string& error) override {
         std::lock_guard<std::mutex> hold(readLock_);
         Statement select(reader_, kRecording);
-        select.text(1, id);
+        select.bind(1, SqlValue::of(id));
         const int step = sqlite3_step(*select);
         found = step == SQLITE_ROW;
-        if (found) text = select.column(0);
+        if (found && !unpackRecording(select.column(0), text)) {
+            error = "the recording of " + id + " is damaged";
+            return false;
+        }
         return found || done(step, error);
     }
 
 private:
-    static bool findEntry(sqlite3* db, const std::string& id, Entry& entry) {
-        Statement select(db, kEntry);
-        select.text(1, id);
-        if (sqlite3_step(*select) != SQLITE_ROW) return false;
-        entry = entryOf(select);
-        entry.rank = sqlite3_column_int(*select, 6);
-        return true;
+    // A file made before the counts gets them, in one transaction.
+    bool countsKept() {
+        if (*Statement(writer_, "SELECT tie FROM games LIMIT 0") != nullptr) return true;
+        if (exec(writer_, "BEGIN IMMEDIATE") && exec(writer_, kCountsFromGames) && exec(writer_, "COMMIT")) return true;
+        exec(writer_, "ROLLBACK");
+        return false;
     }
 
     bool done(int step, std::string& error) const {

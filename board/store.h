@@ -20,6 +20,7 @@ struct Entry {
 struct KeptGame {
     Entry entry;
     std::string recording;
+    std::string packed = {};  // the recording as stored (packRecording), when the sender packed it already
 };
 
 // What adding one game came to: its entry, and whether it was new.
@@ -37,7 +38,7 @@ public:
     virtual bool add(const std::vector<const KeptGame*>& games, std::vector<Added>& added, std::string& error) = 0;
     // The day's best first, at most `most`.
     virtual bool ranking(long long day, int most, std::vector<Entry>& entries, std::string& error) = 0;
-    // The recording of the game `id`; `found` false when there is none.
+    // The recording of the game `id`, as text; `found` false when there is none.
     virtual bool recording(const std::string& id, std::string& text, bool& found, std::string& error) = 0;
 };
 

@@ -21,8 +21,8 @@ if [ "${1:-}" = --tests ]; then
     firefox-esr webkit2gtk-driver
     fonts-dejavu-core fonts-liberation clang libclang-rt-14-dev zlib1g-dev)
   # The board: its HTTP server library, SQLite, PostgreSQL's client (and its server, which the
-  # board's suite starts in a folder of its own) and OpenSSL's digests.
-  packages+=(libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libssl-dev pkg-config)
+  # board's suite starts in a folder of its own), OpenSSL's digests and zlib for the stored games.
+  packages+=(libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libssl-dev zlib1g-dev pkg-config)
   # npm drives the browser in the web tests; a node that brings its own npm needs no other.
   command -v npm >/dev/null || packages+=(npm)
 fi

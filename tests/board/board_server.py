@@ -118,6 +118,16 @@ class Postgres:
     def _run(self, *command):
         subprocess.run(self.user + list(command), check=True, capture_output=True)
 
+    def database(self, name):
+        """A new, empty database on this server; its url."""
+        self._run(PG_BIN + "/createdb", "-h", "127.0.0.1", "-p", str(self.port), "-U", "board", name)
+        return "postgresql://board@127.0.0.1:%d/%s" % (self.port, name)
+
+    def restart(self):
+        """Stopped (its connections cut) and started again on the same port."""
+        self._run(PG_BIN + "/pg_ctl", "-D", os.path.join(self.dir, "data"), "-m", "fast", "-l",
+                  os.path.join(self.dir, "log"), "-w", "restart")
+
     def stop(self):
         self._run(PG_BIN + "/pg_ctl", "-D", os.path.join(self.dir, "data"), "-m", "fast", "-w", "stop")
         shutil.rmtree(self.dir, ignore_errors=True)

@@ -4,11 +4,15 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 #include "board/judge.h"
 #include "game/controls.h"
 #include "game/recording.h"
 #include "game/replay.h"
+#include "game/state.h"
 #include "tests/board/daily_games.h"
 
 namespace {
@@ -175,6 +179,46 @@ TEST(Judge, SaysWhyWhatIsNotARecordingIsNot) {
     }
     // A free game's file from the corpus is a recording, but not a daily game.
     EXPECT_EQ(judgeRecording(corpusFile("whole-game.tumbrix"), kNoon).error, "not a daily game");
+}
+
+
+// Judged on several threads at once, each game comes to what it comes to alone: the replays
+// share nothing, and leave the window's game as it was.
+TEST(Judge, ReplaysOnManyThreadsAtOnceGiveWhatOneGives) {
+    std::vector<std::string> games;
+    for (const int pieces : {5, 20, 40, 80}) games.push_back(writeRecording(daily_games::play(kDay, pieces)));
+    Recording cut = daily_games::play(kDay, 30);
+    cut.events.resize(cut.events.size() / 2);
+    games.push_back(writeRecording(cut));  // refused: the game is not over
+    std::vector<Judgement> alone;
+    for (const std::string& g : games) alone.push_back(judgeRecording(g, kNoon));
+    ASSERT_EQ(alone.back().outcome, Judgement::NotOneDailyGame);
+    game.score = 4242;  // the window's game, which the bot above played on
+    game.lines = 42;
+
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 25;
+    std::vector<std::vector<Judgement>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            // Each thread in an order of its own, so that different games overlap.
+            for (int n = 0; n < kRounds * static_cast<int>(games.size()); ++n) {
+                seen[t].push_back(judgeRecording(games[(n * (t + 1) + t) % games.size()], kNoon));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(std::make_pair(game.score, game.lines), std::make_pair(4242, 42));
+    for (int t = 0; t < kThreads; ++t) {
+        for (int n = 0; n < static_cast<int>(seen[t].size()); ++n) {
+            const Judgement& want = alone[(n * (t + 1) + t) % games.size()];
+            const Judgement& got = seen[t][n];
+            ASSERT_EQ(std::tie(got.outcome, got.error, got.id, got.score, got.lines, got.level, got.canonical),
+                      std::tie(want.outcome, want.error, want.id, want.score, want.lines, want.level, want.canonical))
+                << "thread " << t << ", judgement " << n;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 """Boards on a real PostgreSQL server that the suite starts in a temporary folder: two boards on
-one database show the same ranking, and a SIGKILL under load loses nothing answered 201."""
+one database show the same ranking, a SIGKILL under load loses nothing answered 201, boards
+started at once on a new database all start, the same games sent to several boards at once are
+all answered, and a board finds the database again after it restarted."""
+import os
+import random
+import subprocess
 import sys
+import threading
 import unittest
 
 from board_server import Board, Postgres, daily_game, kill_under_load, postgres_missing, today
@@ -36,6 +42,82 @@ class OnPostgres(unittest.TestCase):
         accepted, lost = kill_under_load(lambda: Board(self.pg.url, "--rate", "1000000"))
         self.assertGreaterEqual(len(accepted), 150)
         self.assertEqual(lost, [])
+
+    def test_the_stores_ranks_on_postgresql(self):
+        # The ranks held against a count (tests/board/store_test.cpp), here on this server.
+        env = dict(os.environ, TUMBRIX_TEST_POSTGRES=self.pg.database("ranks"))
+        run = subprocess.run([os.environ["TUMBRIX_BOARD_TESTS"], "--gtest_filter=Days/Stores.*/postgres_*"],
+                             env=env, capture_output=True, text=True, timeout=240)
+        self.assertEqual(run.returncode, 0, run.stdout[-3000:])
+        self.assertNotIn("SKIPPED", run.stdout)
+        self.assertIn("[  PASSED  ] 5 tests", run.stdout)
+
+    def test_boards_started_at_once_on_a_new_database_all_start(self):
+        for attempt in range(3):
+            url = self.pg.database("fresh%d" % attempt)
+            boards, failures = [], []
+
+            def start():
+                try:
+                    boards.append(Board(url))
+                except RuntimeError as e:
+                    failures.append(str(e))
+
+            starters = [threading.Thread(target=start) for _ in range(4)]
+            for t in starters:
+                t.start()
+            for t in starters:
+                t.join()
+            for board in boards:
+                board.stop()
+            self.assertEqual(failures, [])
+
+    def test_the_same_games_sent_to_several_boards_at_once_are_all_answered(self):
+        url = self.pg.database("same_games")
+        boards = [Board(url, "--rate", "1000000") for _ in range(3)]
+        games = [daily_game(today(), 10 + i % 3 * 10, 2000000 + i) for i in range(30)]
+        answers, lock = [], threading.Lock()
+
+        def client(seed):
+            # Every client sends every game to one board; the boards' clients go through them in
+            # opposite orders, so that their batches meet the same games the other way round.
+            order = list(range(len(games)))
+            if seed % 2:
+                order.reverse()
+            board = boards[seed % len(boards)]
+            for g in order:
+                status, _, body = board.request("POST", "/api/games?name=c%d" % seed, games[g])
+                with lock:
+                    answers.append((g, status, body))
+
+        try:
+            clients = [threading.Thread(target=client, args=(seed,)) for seed in range(12)]
+            for t in clients:
+                t.start()
+            for t in clients:
+                t.join()
+        finally:
+            for board in boards:
+                board.stop()
+        self.assertEqual(sorted({status for _, status, _ in answers}), [200, 201],
+                         [body for _, status, body in answers if status not in (200, 201)][:3])
+        # Each game is one entry: made once, found by every other sending.
+        made = sorted(g for g, status, _ in answers if status == 201)
+        self.assertEqual(made, list(range(len(games))))
+
+    def test_a_board_serves_again_once_the_database_is_back(self):
+        board = Board(self.pg.database("restarted"), "--rate", "1000")
+        try:
+            self.assertEqual(board.send(daily_game(today(), 10, 3000000))[0], 201)
+            self.pg.restart()
+            # The first read and the first game after the restart are served, on new connections.
+            self.assertEqual(len(board.day(today())["games"]), 1)
+            self.assertEqual(board.send(daily_game(today(), 20, 3000001))[0], 201)
+            self.pg.restart()
+            self.assertEqual(board.send(daily_game(today(), 30, 3000002))[0], 201)
+            self.assertEqual(len(board.day(today())["games"]), 3)
+        finally:
+            board.stop()
 
 
 if __name__ == "__main__":

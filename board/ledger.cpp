@@ -1,0 +1,187 @@
+// Keeping games with their ranks counted as they come: the counts per score and per band are
+// updated in the transaction that adds the games, and a game's place among equal scores is kept
+// with it, so that a rank is a few sums of counts, never a count of rows.
+#include "board/ledger.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <numeric>
+
+const char kCountTables[] =
+    "CREATE TABLE IF NOT EXISTS day_scores (day BIGINT NOT NULL, score INTEGER NOT NULL, games BIGINT NOT NULL,"
+    " PRIMARY KEY (day, score));"
+    "CREATE TABLE IF NOT EXISTS day_bands (day BIGINT NOT NULL, band INTEGER NOT NULL, games BIGINT NOT NULL,"
+    " PRIMARY KEY (day, band));";
+const char kRankIndex[] = "CREATE INDEX IF NOT EXISTS games_by_rank ON games (day, score DESC, tie)";
+const char kRanking[] =
+    "SELECT id, day, name, score, lines, level FROM games WHERE day = $1 ORDER BY score DESC, tie LIMIT $2";
+const char kRecording[] = "SELECT recording FROM games WHERE id = $1";
+const char kCountsFromGames[] =
+    "ALTER TABLE games ADD COLUMN tie BIGINT NOT NULL DEFAULT 0;"
+    "UPDATE games SET tie = placed.tie FROM (SELECT seq, row_number() OVER (PARTITION BY day, score ORDER BY seq) - 1"
+    " AS tie FROM games) AS placed WHERE games.seq = placed.seq;"
+    "INSERT INTO day_scores (day, score, games) SELECT day, score, count(*) FROM games GROUP BY day, score;"
+    "INSERT INTO day_bands (day, band, games) SELECT day, score / 1024, count(*) FROM games GROUP BY day, score / 1024;"
+    "DROP INDEX IF EXISTS games_ranked;";
+
+namespace {
+
+constexpr char kInsert[] =
+    "INSERT INTO games (id, day, name, score, lines, level, recording, tie) VALUES ($1, $2, $3, $4, $5, $6, $7, 0)"
+    " ON CONFLICT (id) DO NOTHING RETURNING seq";
+constexpr char kCountScore[] =
+    "INSERT INTO day_scores (day, score, games) VALUES ($1, $2, $3)"
+    " ON CONFLICT (day, score) DO UPDATE SET games = day_scores.games + excluded.games RETURNING games";
+constexpr char kCountBand[] =
+    "INSERT INTO day_bands (day, band, games) VALUES ($1, $2, $3)"
+    " ON CONFLICT (day, band) DO UPDATE SET games = day_bands.games + excluded.games RETURNING games";
+constexpr char kSetTie[] = "UPDATE games SET tie = $1 WHERE id = $2";
+constexpr char kEntry[] = "SELECT id, day, name, score, lines, level, tie FROM games WHERE id = $1";
+// The games above a score: whole bands above its band, then its band's higher scores.
+constexpr char kAbove[] =
+    "SELECT (SELECT coalesce(sum(games), 0) FROM day_bands WHERE day = $1 AND band > $2)"
+    " + (SELECT coalesce(sum(games), 0) FROM day_scores WHERE day = $1 AND score > $3 AND score < $4)";
+
+// Longer than any recording the board takes (1 MB), with room: a bound on what a damaged row
+// can make us allocate.
+constexpr std::size_t kMostUnpacked = 16 << 20;
+
+using DayScore = std::pair<long long, long long>;
+
+long long number(const std::string& text) { return std::atoll(text.c_str()); }
+
+// Adds `games` to the count of `key` on `day`; the count after it.
+bool countSome(SqlRunner& db, const char* sql, DayScore key, long long games, long long& count) {
+    std::vector<std::string> row;
+    if (!db.run(sql, {SqlValue::of(key.first), SqlValue::of(key.second), SqlValue::of(games)}, &row) ||
+        row.size() != 1) {
+        return false;
+    }
+    count = number(row[0]);
+    return true;
+}
+
+// The games of `day` scoring more than `score`, asked once per score in a batch.
+bool gamesAbove(SqlRunner& db, DayScore key, std::map<DayScore, long long>& known, long long& above) {
+    if (known.count(key)) {
+        above = known[key];
+        return true;
+    }
+    const long long band = key.second / kScoreBand;
+    std::vector<std::string> row;
+    if (!db.run(kAbove,
+                {SqlValue::of(key.first), SqlValue::of(band), SqlValue::of(key.second),
+                 SqlValue::of((band + 1) * kScoreBand)},
+                &row) ||
+        row.size() != 1) {
+        return false;
+    }
+    above = known[key] = number(row[0]);
+    return true;
+}
+
+// A game kept before: its entry as stored, and its place among equal scores.
+bool keptEntry(SqlRunner& db, const std::string& id, Entry& entry, long long& tie) {
+    std::vector<std::string> row;
+    if (!db.run(kEntry, {SqlValue::of(id)}, &row) || row.size() != 7) return false;
+    entry = {row[0], number(row[1]), row[2], static_cast<int>(number(row[3])), static_cast<int>(number(row[4])),
+             static_cast<int>(number(row[5])), 0};
+    tie = number(row[6]);
+    return true;
+}
+
+}  // namespace
+
+bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::vector<Added>& added) {
+    added.assign(games.size(), Added{});
+    std::vector<std::size_t> byId(games.size());
+    std::iota(byId.begin(), byId.end(), 0);
+    std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) { return games[a]->entry.id < games[b]->entry.id; });
+    // The new games of each day's score and band, in the order the counts' rows are taken.
+    std::map<DayScore, std::vector<std::size_t>> byScore;
+    std::map<DayScore, long long> byBand;
+    std::vector<long long> ties(games.size(), 0);
+    std::vector<std::size_t> kept;  // kept before, or earlier in this batch
+    for (const std::size_t i : byId) {
+        const KeptGame& game = *games[i];
+        const Entry& e = game.entry;
+        std::vector<std::string> row;
+        const std::string packed = game.packed.empty() ? packRecording(game.recording) : game.packed;
+        if (!db.run(kInsert,
+                    {SqlValue::of(e.id), SqlValue::of(e.day), SqlValue::of(e.name), SqlValue::of(e.score),
+                     SqlValue::of(e.lines), SqlValue::of(e.level), SqlValue::of(packed, SqlValue::Bytes)},
+                    &row)) {
+            return false;
+        }
+        added[i].isNew = !row.empty();
+        if (added[i].isNew) {
+            added[i].entry = e;
+            byScore[{e.day, e.score}].push_back(i);
+            ++byBand[{e.day, e.score / kScoreBand}];
+        } else {
+            kept.push_back(i);
+        }
+    }
+    long long count = 0;
+    for (const auto& [key, fresh] : byScore) {
+        if (!countSome(db, kCountScore, key, static_cast<long long>(fresh.size()), count)) return false;
+        // Their places among the day's equal scores: after the ones counted before.
+        long long tie = count - static_cast<long long>(fresh.size());
+        for (const std::size_t i : fresh) {
+            ties[i] = tie++;
+            if (!db.run(kSetTie, {SqlValue::of(ties[i]), SqlValue::of(games[i]->entry.id)}, nullptr)) return false;
+        }
+    }
+    for (const auto& [key, fresh] : byBand) {
+        if (!countSome(db, kCountBand, key, fresh, count)) return false;
+    }
+    for (const std::size_t i : kept) {
+        if (!keptEntry(db, games[i]->entry.id, added[i].entry, ties[i])) return false;
+    }
+    // The ranks once the whole batch is in: what the ranking shows after the commit.
+    std::map<DayScore, long long> above;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        Entry& entry = added[i].entry;
+        long long better = 0;
+        if (!gamesAbove(db, {entry.day, entry.score}, above, better)) return false;
+        entry.rank = static_cast<int>(1 + better + ties[i]);
+    }
+    return true;
+}
+
+std::string packRecording(std::string_view text) {
+    uLongf size = compressBound(text.size());
+    std::string packed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                  text.size(), Z_BEST_COMPRESSION) != Z_OK) {
+        return std::string(text);  // kept plain: unpackRecording reads both
+    }
+    packed.resize(size);
+    return packed;
+}
+
+bool unpackRecording(std::string_view stored, std::string& text) {
+    // A recording's text begins with its name line; zlib's streams begin with 0x78.
+    if (stored.empty() || stored[0] != '\x78') {
+        text.assign(stored);
+        return stored.rfind("tumbrix", 0) == 0;
+    }
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.data()));
+    stream.avail_in = static_cast<uInt>(stored.size());
+    text.clear();
+    char chunk[16384];
+    int status = Z_OK;
+    while (status == Z_OK && text.size() <= kMostUnpacked) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        text.append(chunk, sizeof chunk - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END;
+}
