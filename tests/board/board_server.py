@@ -31,11 +31,23 @@ _games = {}
 
 
 def daily_game(day, pieces=30, variant=0):
-    """A whole daily game of `day`; `variant` makes another recording of the same play."""
+    """A whole daily game of `day`; `variant` (1 and up) makes another play of it that plays out the
+    same: a pause taken and left at once after one of its events (tests/board/daily_games.h)."""
     key = (day, pieces)
     if key not in _games:
         _games[key] = subprocess.run([DAILY_GAME, day, str(pieces)], check=True, capture_output=True).stdout
-    return _games[key].replace(b"\nbest 0\n", b"\nbest %d\n" % variant)
+    game = _games[key]
+    if variant <= 0:
+        return game
+    head, events = game.split(b"\nevents\n")
+    lines = events.split(b"\n")
+    count = int(lines[-2].split()[1])
+    places = count - 2
+    at = 1 + (variant - 1) % places
+    pauses = [b"0 p", b"0 r"] * (1 + (variant - 1) // places)
+    lines[at:at] = pauses
+    lines[-2] = b"end %d" % (count + len(pauses))
+    return head + b"\nevents\n" + b"\n".join(lines)
 
 
 class Board:

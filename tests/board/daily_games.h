@@ -36,6 +36,22 @@ inline Recording play(long long day, int pieces, void (*afterOver)() = nullptr, 
     return runRecording();
 }
 
+// Another play of the same game, told apart by `variant` (1 and up): a pause taken and left at
+// once after one of its events, as many times as needed. The game plays out exactly as before.
+inline Recording variantOf(Recording r, long long variant) {
+    if (variant <= 0 || r.events.size() < 3) return r;
+    const long long places = static_cast<long long>(r.events.size()) - 2;  // before the game over
+    const auto at = r.events.begin() + 1 + (variant - 1) % places;
+    const int ms = (at - 1)->ms;
+    std::vector<RecordedEvent> pauses;
+    for (long long i = 0; i <= (variant - 1) / places; ++i) {
+        pauses.push_back({ms, false, Control::Pause});
+        pauses.push_back({ms, false, Control::Resume});
+    }
+    r.events.insert(at, pauses.begin(), pauses.end());
+    return r;
+}
+
 inline std::string text(long long day, int pieces) { return writeRecording(play(day, pieces)); }
 
 }  // namespace daily_games
