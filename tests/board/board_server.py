@@ -108,6 +108,33 @@ class Board:
         return code
 
 
+def raw_exchange(port, data, source="127.0.0.1", timeout=20):
+    """Sends `data` exactly as given (from a thread, so that a board that refuses early is still
+    heard) and returns every byte answered until the board closes the connection."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0))
+
+    def send():
+        try:
+            s.sendall(data)
+        except OSError:
+            pass  # the board closed on a refusal: what it said is read below
+
+    sender = threading.Thread(target=send)
+    sender.start()
+    answer = b""
+    try:
+        while True:
+            part = s.recv(65536)
+            if not part:
+                break
+            answer += part
+    except ConnectionResetError:
+        pass
+    sender.join(timeout)
+    s.close()
+    return answer
+
+
 class Postgres:
     """A PostgreSQL server of its own in a temporary folder, run as an unprivileged user (initdb
     refuses root); `url` reaches its database."""
