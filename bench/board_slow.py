@@ -7,12 +7,9 @@ answer time while they are open, and how many the board holds as their deadline 
 """
 import os
 import resource
-import select
-import socket
 import statistics
 import sys
 import tempfile
-import threading
 import time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -21,7 +18,7 @@ count = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
 os.environ.setdefault("TUMBRIX_BOARD", os.path.join(build, "board", "tumbrix-board"))
 os.environ.setdefault("TUMBRIX_DAILY_GAME", os.path.join(build, "tests", "board", "daily_game"))
 sys.path.insert(0, os.path.join(root, "tests", "board"))
-from board_server import Board, today  # noqa: E402
+from board_server import Board, slow_connections, today, wait_until_closed  # noqa: E402
 
 _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
@@ -40,38 +37,12 @@ def answer_times(n):
 
 
 quiet = answer_times(20)
-slow = []
 opened = time.monotonic()
-for i in range(count):
-    s = socket.create_connection(("127.0.0.1", board.port), source_address=("127.0.0.%d" % (2 + i % 40), 0))
-    s.sendall(b"POST /api/games?name=Ada HTTP/1.1\r\nContent-Length: 1000\r\n\r\nabc" if i % 2 else b"GET /board HTTP/1.1\r\nX-Slow: ")
-    slow.append(s)
+slow, stop = slow_connections(board.port, count)
 opening_ms = (time.monotonic() - opened) * 1000
-stop = threading.Event()
-
-
-def trickle():
-    while not stop.wait(1):
-        for s in slow:
-            try:
-                s.send(b"a", socket.MSG_DONTWAIT)
-            except OSError:
-                pass
-
-
-threading.Thread(target=trickle, daemon=True).start()
 loaded = answer_times(20)
 held = []
-open_ = set(slow)
-while open_ and time.monotonic() - opened < 60:
-    ready, _, _ = select.select(list(open_), [], [], 0.5)
-    for s in ready:
-        try:
-            if s.recv(4096) == b"":
-                open_.discard(s)
-        except OSError:
-            open_.discard(s)
-    held.append((time.monotonic() - opened, len(open_)))
+open_ = wait_until_closed(slow, 60, lambda left: held.append((time.monotonic() - opened, left)))
 stop.set()
 board.stop()
 print("slow connections: %d opened in %.0f ms, trickling a byte a second" % (count, opening_ms))

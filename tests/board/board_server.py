@@ -3,6 +3,7 @@
 import http.client
 import json
 import os
+import select
 import shutil
 import signal
 import socket
@@ -133,6 +134,50 @@ def raw_exchange(port, data, source="127.0.0.1", timeout=20):
     sender.join(timeout)
     s.close()
     return answer
+
+
+def slow_connections(port, count):
+    """`count` connections to the board from 40 loopback addresses (Linux answers for all of 127/8),
+    each trickling a byte a second: half stuck in a header, half in a body they never finish.
+    Returns them and an event that stops the trickle."""
+    slow = []
+    for i in range(count):
+        s = socket.create_connection(("127.0.0.1", port), source_address=("127.0.0.%d" % (2 + i % 40), 0))
+        if i % 2:
+            s.sendall(b"POST /api/games?name=Ada HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nabc")
+        else:
+            s.sendall(b"GET /board HTTP/1.1\r\nX-Slow: ")
+        slow.append(s)
+    stop = threading.Event()
+
+    def trickle():
+        while not stop.wait(1):
+            for s in slow:
+                try:
+                    s.send(b"a", socket.MSG_DONTWAIT)
+                except OSError:
+                    pass
+
+    threading.Thread(target=trickle, daemon=True).start()
+    return slow, stop
+
+
+def wait_until_closed(sockets, seconds, each_turn=None):
+    """Waits up to `seconds` for the board to close every one of `sockets`; those left open.
+    `each_turn(open_count)` is called every half second."""
+    open_ = set(sockets)
+    end = time.monotonic() + seconds
+    while open_ and time.monotonic() < end:
+        ready, _, _ = select.select(list(open_), [], [], 0.5)
+        for s in ready:
+            try:
+                if s.recv(4096) == b"":
+                    open_.discard(s)
+            except OSError:
+                open_.discard(s)
+        if each_turn:
+            each_turn(len(open_))
+    return open_
 
 
 class Postgres:

@@ -5,7 +5,6 @@ import json
 import os
 import re
 import resource
-import select
 import shutil
 import signal
 import socket
@@ -15,7 +14,8 @@ import threading
 import time
 import unittest
 
-from board_server import BOARD, Board, daily_game, kill_under_load, raw_exchange, today
+from board_server import (BOARD, Board, daily_game, kill_under_load, raw_exchange, slow_connections, today,
+                          wait_until_closed)
 
 
 class CommandLine(unittest.TestCase):
@@ -181,28 +181,9 @@ class OnSqlite(unittest.TestCase):
             self.skipTest("ulimit -n allows only %d files" % hard)
         resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
         board = self.board()
-        # From 40 addresses (Linux answers for all of 127/8), under the cap of 64 per address:
-        # half trickle a header, half a body they never finish.
-        slow = []
+        # From 40 addresses, under the cap of 64 per address.
         started = time.monotonic()
-        for i in range(1000):
-            s = socket.create_connection(("127.0.0.1", board.port), source_address=("127.0.0.%d" % (2 + i % 40), 0))
-            if i % 2:
-                s.sendall(b"POST /api/games?name=Ada HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nabc")
-            else:
-                s.sendall(b"GET /board HTTP/1.1\r\nX-Slow: ")
-            slow.append(s)
-        trickling = threading.Event()
-
-        def trickle():
-            while not trickling.wait(1):
-                for s in slow:
-                    try:
-                        s.send(b"a", socket.MSG_DONTWAIT)
-                    except OSError:
-                        pass
-
-        threading.Thread(target=trickle, daemon=True).start()
+        slow, trickling = slow_connections(board.port, 1000)
         waits = []
         for _ in range(5):
             t = time.monotonic()
@@ -211,17 +192,9 @@ class OnSqlite(unittest.TestCase):
         self.assertEqual([s for s, _ in waits], [200] * 5)
         self.assertLess(max(t for _, t in waits), 5, waits)  # the old board kept a new player 16-24 s
         # Each is cut at its deadline (10 s from its first byte), trickle as it may.
-        open_ = set(slow)
-        while open_ and time.monotonic() - started < 40:
-            ready, _, _ = select.select(list(open_), [], [], 1)
-            for s in ready:
-                try:
-                    if s.recv(4096) == b"":
-                        open_.discard(s)
-                except OSError:
-                    open_.discard(s)
+        left = wait_until_closed(slow, 40 - (time.monotonic() - started))
         trickling.set()
-        self.assertEqual(len(open_), 0, "slow connections left open")
+        self.assertEqual(len(left), 0, "slow connections left open")
         for s in slow:
             s.close()
         # At most 64 connections from one address: the next is told so and closed.
