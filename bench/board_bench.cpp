@@ -35,10 +35,10 @@ double msSince(Clock::time_point start) { return std::chrono::duration<double, s
 // half minutes of its clock before its game over.
 Recording tenMinuteGame(long long day) { return daily_games::play(day, 2000, nullptr, 4000); }
 
+// Another play of the game for each n (the board takes the same play once, whatever its best
+// line says).
 std::string variant(const Recording& game, long long n) {
-    Recording r = game;
-    r.start.best = static_cast<int>(n);
-    return writeRecording(r);
+    return writeRecording(daily_games::variantOf(game, n >= 0 ? 2 * n + 1 : -2 * n));
 }
 
 pid_t startBoard(const char* board, const char* db, int port) {

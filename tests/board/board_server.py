@@ -31,24 +31,25 @@ def today():
 _games = {}
 
 
-def daily_game(day, pieces=30, variant=0):
-    """A whole daily game of `day`; `variant` (1 and up) makes another play of it that plays out the
-    same: a pause taken and left at once after one of its events (tests/board/daily_games.h)."""
+def daily_game(day, pieces=30, variant=0, pauses=0):
+    """A whole daily game of `day`. `variant` (1 and up) makes another play of it that plays out the
+    same: for each bit set in it, a pause taken and left at once after one of its first events
+    (as tests/board/daily_games.h does); `pauses` more such pairs after its first event make it
+    longer."""
     key = (day, pieces)
     if key not in _games:
         _games[key] = subprocess.run([DAILY_GAME, day, str(pieces)], check=True, capture_output=True).stdout
-    game = _games[key]
-    if variant <= 0:
-        return game
-    head, events = game.split(b"\nevents\n")
-    lines = events.split(b"\n")
-    count = int(lines[-2].split()[1])
-    places = count - 2
-    at = 1 + (variant - 1) % places
-    pauses = [b"0 p", b"0 r"] * (1 + (variant - 1) // places)
-    lines[at:at] = pauses
-    lines[-2] = b"end %d" % (count + len(pauses))
-    return head + b"\nevents\n" + b"\n".join(lines)
+    head, events = _games[key].split(b"\nevents\n")
+    lines = events.split(b"\n")  # the events, "end N", and "" after the last newline
+    played = lines[:-2]
+    out = []
+    for i, line in enumerate(played):
+        out.append(line)
+        if i < 62 and i + 1 < len(played) and (variant >> i) & 1:
+            out += [b"0 p", b"0 r"]
+        if i == 0:
+            out += [b"0 p", b"0 r"] * pauses
+    return head + b"\nevents\n" + b"\n".join(out + [b"end %d" % len(out), b""])
 
 
 class Board:

@@ -36,19 +36,20 @@ inline Recording play(long long day, int pieces, void (*afterOver)() = nullptr, 
     return runRecording();
 }
 
-// Another play of the same game, told apart by `variant` (1 and up): a pause taken and left at
-// once after one of its events, as many times as needed. The game plays out exactly as before.
+// Another play of the same game, told apart by `variant` (1 and up): for each bit set in it, a
+// pause taken and left at once after one of the game's first events. The game plays out exactly
+// as before, a few bytes longer.
 inline Recording variantOf(Recording r, long long variant) {
-    if (variant <= 0 || r.events.size() < 3) return r;
-    const long long places = static_cast<long long>(r.events.size()) - 2;  // before the game over
-    const auto at = r.events.begin() + 1 + (variant - 1) % places;
-    const int ms = (at - 1)->ms;
-    std::vector<RecordedEvent> pauses;
-    for (long long i = 0; i <= (variant - 1) / places; ++i) {
-        pauses.push_back({ms, false, Control::Pause});
-        pauses.push_back({ms, false, Control::Resume});
+    std::vector<RecordedEvent> events;
+    for (std::size_t i = 0; i < r.events.size(); ++i) {
+        events.push_back(r.events[i]);
+        const bool marked = i < 62 && i + 1 < r.events.size() && ((variant >> i) & 1) != 0;
+        if (marked) {
+            events.push_back({r.events[i].ms, false, Control::Pause});
+            events.push_back({r.events[i].ms, false, Control::Resume});
+        }
     }
-    r.events.insert(at, pauses.begin(), pauses.end());
+    r.events = events;
     return r;
 }
 

@@ -150,7 +150,7 @@ class OnSqlite(unittest.TestCase):
         for _ in range(10):
             self.assertEqual(board.request("POST", "/api/games?name=Ada", b"")[0], 400)
         # README's own line: curl sends its form type, and asks to continue before a body this long.
-        game = daily_game(today(), 30, 600000)
+        game = daily_game(today(), 30, pauses=2000)
         self.assertGreater(len(game), 16 * 1024)
         path = os.path.join(self.dir, "game.tumbrix")
         with open(path, "wb") as f:
