@@ -49,10 +49,10 @@ Recording tenMinuteGame(long long day) {
     return longest;
 }
 
+// Another play of the game for each n (the board takes the same play once, whatever its best
+// line says).
 std::string variant(const Recording& game, long long n) {
-    Recording r = game;
-    r.start.best = static_cast<int>(n);
-    return writeRecording(r);
+    return writeRecording(daily_games::variantOf(game, n >= 0 ? 2 * n + 1 : -2 * n));
 }
 
 pid_t startBoard(const char* board, const std::string& db, int port) {

@@ -1,10 +1,10 @@
 // The ranking page: a table, links to the days around, and a form that sends a recording file,
-// for players of the desktop game. Every name is written as text.
+// for players of the desktop game. Every name is written as text; a game's watch link names it by
+// its id, so that the page stays small whatever the games hold.
 #include "board/board_page.h"
 
 #include "board/text.h"
 #include "game/daily.h"
-#include "game/link.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ std::string cell(const std::string& text, const char* kind = nullptr) {
 
 }  // namespace
 
-std::string rankingPage(long long day, long long today, const std::vector<Entry>& entries,
-                        const std::vector<std::string>& recordings) {
+std::string rankingPage(long long day, long long today, const std::vector<Entry>& entries) {
     const std::string dayName = dayText(day);
     std::string page = replaceAll(kHead, "DAY", dayName);
     page += "<h1>Tumbrix board " + dayName + "</h1>\n<p><a href=\"/board/" + dayText(day - 1) + "\">&larr; " +
@@ -68,7 +67,7 @@ std::string rankingPage(long long day, long long today, const std::vector<Entry>
         page += "<table><tr><th>#</th><th class=\"name\">Name</th><th>Score</th><th>Lines</th><th>Level</th></tr>\n";
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const Entry& e = entries[i];
-            const std::string watch = "<a href=\"/tumbrix.html#" + replayFragment(recordings[i]) + "\">" +
+            const std::string watch = "<a href=\"/tumbrix.html#game=" + htmlText(e.id) + "\">" +
                                       htmlText(e.name) + "</a>";
             page += "<tr>" + cell(std::to_string(e.rank)) + cell(watch, "name") + cell(std::to_string(e.score)) +
                     cell(std::to_string(e.lines)) + cell(std::to_string(e.level)) + "</tr>\n";

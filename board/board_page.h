@@ -6,7 +6,6 @@
 
 #include "board/store.h"
 
-// `recordings[i]` is the recording of `entries[i]`: each name links to the page watching it.
+// Each name links to the page watching that game, which it fetches from /api/games/ID.
 // `today` is the board's day, for the links to the days around.
-std::string rankingPage(long long day, long long today, const std::vector<Entry>& entries,
-                        const std::vector<std::string>& recordings);
+std::string rankingPage(long long day, long long today, const std::vector<Entry>& entries);

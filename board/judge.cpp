@@ -4,18 +4,33 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+
 #include "game/daily.h"
 #include "game/recording.h"
 #include "game/replay.h"
+#include "game/state.h"
 
 namespace {
 
 constexpr long long kDaySeconds = 86400;
 
-std::string idOf(const std::string& canonical) {
+// The id of a play: its day, and its events on a clock that starts with the game, so that the same
+// play sent again with another best score shown or another clock's origin is the same game.
+// A start longer after the last gravity step than any fall takes plays as one just past it:
+// its first frame steps the piece either way.
+std::string idOf(const Recording& play) {
+    const RecordingStart& start = play.start;
+    const long long sinceFall = std::min<long long>(static_cast<long long>(start.clockMs) - start.lastFallTime,
+                                                    GameState{}.fallInterval + 1);
+    std::string text = "day " + std::to_string(start.day) + "\nsince fall " + std::to_string(sinceFall) + "\n";
+    for (const RecordedEvent& event : play.events) {
+        text += std::to_string(static_cast<long long>(event.ms) - start.clockMs);
+        text += event.frame ? " f\n" : " " + std::to_string(static_cast<int>(event.control)) + "\n";
+    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;
-    EVP_Digest(canonical.data(), canonical.size(), digest, &length, EVP_sha256(), nullptr);
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
     static const char hex[] = "0123456789abcdef";
     std::string id;
     for (int i = 0; i < 8; ++i) {
@@ -43,6 +58,8 @@ std::string startFault(const RecordingStart& start, long long nowSeconds) {
     if (start.piecesDrawn != 1 || start.x != 0 || start.y != 0 || start.angle != 0) {
         return "the game does not start at the day's first piece";
     }
+    // The game's clock only runs forward: no gravity step comes after the moment it is read.
+    if (start.lastFallTime > start.clockMs) return "the clock line is one no game can have: its last fall is later";
     return {};
 }
 
@@ -88,12 +105,11 @@ Judgement judgeRecording(std::string_view text, long long nowSeconds) {
         if (fault.empty()) {
             judgement.outcome = Judgement::Taken;
             judgement.day = recording.start.day;
+            // The game is kept, and named, up to its game over: what a recording holds after
+            // it changes nothing, and neither makes a second entry nor weighs on the board.
+            recording.events.resize(played);
             judgement.canonical = writeRecording(recording);
-            // The id names the game to its game over: keys pressed after it change nothing, so
-            // they make no second entry of the same game.
-            Recording play = recording;
-            play.events.resize(played);
-            judgement.id = idOf(writeRecording(play));
+            judgement.id = idOf(recording);
             return judgement;
         }
     }

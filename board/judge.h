@@ -8,8 +8,8 @@
 struct Judgement {
     enum Outcome { Taken, NotARecording, NotOneDailyGame } outcome = NotARecording;
     std::string error;      // one line saying why, when not taken
-    std::string canonical;  // the recording as the game writes it: what is kept and identified
-    std::string id;         // names the game: the same recording always gets the same id
+    std::string canonical;  // the recording as the game writes it, up to its game over: what is kept
+    std::string id;         // names the play: its day and events on a clock from its start
     long long day = 0;
     int score = 0;
     int lines = 0;

@@ -11,6 +11,7 @@
 #include "board/committer.h"
 #include "board/http.h"
 #include "board/options.h"
+#include "board/proxy.h"
 #include "board/rate.h"
 #include "board/routes.h"
 #include "board/store.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     RateLimit rate(options.rate);
+    TrustedProxies trusted;
+    for (const std::string& proxy : options.trustedProxies) trusted.add(proxy);
     int exitStatus = 0;
     {
         Committer committer(*store);
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
             if (signal != 0) std::fprintf(stderr, "tumbrix-board: stopping\n");
             stopServing();
         });
-        if (!serveBoard(routes, options.host, options.port, HttpLimits{}, error)) {
+        if (!serveBoard(routes, options.host, options.port, HttpLimits{}, trusted, error)) {
             std::fprintf(stderr, "tumbrix-board: %s\n", error.c_str());
             exitStatus = 1;
             pthread_kill(signals.native_handle(), SIGTERM);

@@ -1,16 +1,22 @@
 // The board's command line, read strictly: an unknown or incomplete option is refused.
 #include "board/options.h"
 
+#include "board/proxy.h"
+
 #include <charconv>
 #include <cstring>
 
 const char kBoardUsage[] =
     "usage: tumbrix-board [--listen HOST:PORT] [--db URL] [--page DIR] [--rate N]\n"
+    "                     [--trust-proxy ADDRESS]...\n"
     "       tumbrix-board --help | --version\n"
     "  --listen HOST:PORT  where to take requests (default 127.0.0.1:8080)\n"
     "  --db URL            sqlite:FILE (default sqlite:board.sqlite) or postgresql://...\n"
     "  --page DIR          the folder of the built page (default: the one installed with the board)\n"
-    "  --rate N            games a minute taken from one address (default 30)\n";
+    "  --rate N            games a minute judged for one address (default 30)\n"
+    "  --trust-proxy ADDRESS\n"
+    "                      a proxy (address or CIDR block) whose X-Forwarded-For names the\n"
+    "                      client; may be repeated\n";
 
 namespace {
 
@@ -44,7 +50,8 @@ OptionsOutcome readBoardOptions(int argc, const char* const* argv, BoardOptions&
         const std::string option = argv[i];
         if (option == "--help") return OptionsOutcome::Help;
         if (option == "--version") return OptionsOutcome::Version;
-        const bool takesValue = option == "--listen" || option == "--db" || option == "--page" || option == "--rate";
+        const bool takesValue = option == "--listen" || option == "--db" || option == "--page" || option == "--rate" ||
+                                option == "--trust-proxy";
         if (!takesValue) {
             error = "unknown option: " + option;
             return OptionsOutcome::Bad;
@@ -60,6 +67,8 @@ OptionsOutcome readBoardOptions(int argc, const char* const* argv, BoardOptions&
         if (option == "--db" && good) options.db = value;
         if (option == "--page") good = !value.empty();
         if (option == "--page" && good) options.pageDir = value;
+        if (option == "--trust-proxy") good = TrustedProxies().add(value);
+        if (option == "--trust-proxy" && good) options.trustedProxies.push_back(value);
         if (option == "--rate") good = readInt(value.c_str(), 1, 1000000, options.rate);
         if (!good) {
             error = "bad value for " + option + ": " + value;

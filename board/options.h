@@ -2,13 +2,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct BoardOptions {
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string db = "sqlite:board.sqlite";
     std::string pageDir;  // empty: the page installed beside the program
-    int rate = 30;        // games a minute taken from one address
+    int rate = 30;        // games a minute judged for one address
+    std::vector<std::string> trustedProxies;  // addresses or CIDR blocks, checked
 };
 
 enum class OptionsOutcome { Run, Help, Version, Bad };

@@ -1,4 +1,4 @@
-// How many games one address may send in a minute: a sliding window per address.
+// How many times in a minute one address may do a thing: a sliding window per address.
 #pragma once
 
 #include <chrono>
@@ -11,8 +11,13 @@ class RateLimit {
 public:
     using Clock = std::chrono::steady_clock;
     explicit RateLimit(int perMinute) : perMinute_(perMinute) {}
-    // Counts one game from `address` at `now`; false when it is over the rate.
+    // Counts one from `address` at `now`; false when it is over the rate.
     bool take(const std::string& address, Clock::time_point now = Clock::now());
+    // Takes back the last one counted for `address`: it turned out not to count.
+    void giveBack(const std::string& address);
+    int perMinute() const { return perMinute_; }
+    // Whether `address` has used up its minute, counting nothing.
+    bool spent(const std::string& address, Clock::time_point now = Clock::now());
 
 private:
     void forgetOld(Clock::time_point now);

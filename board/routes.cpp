@@ -55,6 +55,14 @@ std::string typeOf(const std::string& name) {
     return "application/octet-stream";
 }
 
+BoardAnswer json(int status, std::string body);
+
+BoardAnswer notAllowed(const std::string& why, const char* allow) {
+    BoardAnswer answer = refusal(405, why);
+    answer.allow = allow;
+    return answer;
+}
+
 BoardAnswer json(int status, std::string body) {
     BoardAnswer answer;
     answer.status = status;
@@ -72,15 +80,15 @@ BoardAnswer refusal(int status, const std::string& why) {
 
 BoardRoutes::BoardRoutes(Store& store, Committer& committer, RateLimit& rate, std::string pageDir,
                          std::function<long long()> now)
-    : store_(store), committer_(committer), rate_(rate), pageDir_(std::move(pageDir)), now_(std::move(now)) {}
+    : store_(store), committer_(committer), rate_(rate), refusals_(rate.perMinute() * 10), pageDir_(std::move(pageDir)), now_(std::move(now)) {}
 
 BoardAnswer BoardRoutes::handle(const BoardRequest& request) {
     const std::string& path = request.path;
     const bool get = request.method == "GET" || request.method == "HEAD";
     if (path == "/api/games") {
-        return request.method == "POST" ? postGame(request) : refusal(405, "send a game with POST");
+        return request.method == "POST" ? postGame(request) : notAllowed("send a game with POST", "POST");
     }
-    if (!get) return refusal(405, "only GET here");
+    if (!get) return notAllowed("only GET here", "GET, HEAD");
     if (startsWith(path, "/api/days/")) return getDay(path.substr(10));
     if (startsWith(path, "/api/games/")) return getGame(path.substr(11));
     if (path == "/board") return boardPage(dayText(dayOf(now_())));
@@ -91,12 +99,20 @@ BoardAnswer BoardRoutes::handle(const BoardRequest& request) {
 }
 
 BoardAnswer BoardRoutes::postGame(const BoardRequest& request) {
-    if (!rate_.take(request.address)) return refusal(429, "too many games sent from here in a minute: wait a little");
+    const std::string& from = request.address;
+    if (refusals_.spent(from)) return refusal(429, "too many refused requests from here in a minute: wait a little");
+    if (!rate_.take(from)) return refusal(429, "too many games sent from here in a minute: wait a little");
+    // Refused before judging: counted apart, the game it took given back.
+    const auto refusedUnjudged = [&](const std::string& why) {
+        rate_.giveBack(from);
+        refusals_.take(from);
+        return refusal(400, why);
+    };
     std::string name, error;
-    if (!request.hasName) return refusal(400, "the game needs a name: ?name=NAME");
-    if (!readName(request.name, name, error)) return refusal(400, error);
+    if (!request.hasName) return refusedUnjudged("the game needs a name: ?name=NAME");
+    if (!readName(request.name, name, error)) return refusedUnjudged(error);
     const Judgement judgement = judgeRecording(request.body, now_());
-    if (judgement.outcome == Judgement::NotARecording) return refusal(400, judgement.error);
+    if (judgement.outcome == Judgement::NotARecording) return refusedUnjudged(judgement.error);
     if (judgement.outcome == Judgement::NotOneDailyGame) return refusal(422, judgement.error);
     const KeptGame game{{judgement.id, judgement.day, name, judgement.score, judgement.lines, judgement.level},
                         judgement.canonical};
@@ -130,15 +146,9 @@ BoardAnswer BoardRoutes::boardPage(const std::string& text) {
     long long day = 0;
     if (!readDayText(text, day)) return refusal(404, "no such day: write it YYYY-MM-DD");
     std::vector<Entry> entries;
-    std::vector<std::string> recordings;
     std::string error;
     if (!store_.ranking(day, kMostShown, entries, error)) return refusal(503, error);
-    for (const Entry& entry : entries) {
-        bool found = false;
-        recordings.emplace_back();
-        if (!store_.recording(entry.id, recordings.back(), found, error)) return refusal(503, error);
-    }
-    BoardAnswer answer = json(200, rankingPage(day, dayOf(now_()), entries, recordings));
+    BoardAnswer answer = json(200, rankingPage(day, dayOf(now_()), entries));
     answer.type = "text/html; charset=utf-8";
     return answer;
 }

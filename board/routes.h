@@ -23,11 +23,14 @@ struct BoardAnswer {
     std::string type = "application/json";
     std::string body;
     std::string refusal;  // the one line of a refusal, for the log
+    std::string allow;    // for a 405: the methods the path takes
 };
 
 class BoardRoutes {
 public:
     // `now` is the board's clock in seconds since 1970 (UTC); `pageDir` holds the built page.
+    // `rate` counts the games judged for each address (taken or refused by the judge); what is
+    // refused before judging has a cap ten times that, so that it never uses up a player's games.
     BoardRoutes(Store& store, Committer& committer, RateLimit& rate, std::string pageDir,
                 std::function<long long()> now);
     BoardAnswer handle(const BoardRequest& request);
@@ -41,7 +44,8 @@ private:
 
     Store& store_;
     Committer& committer_;
-    RateLimit& rate_;
+    RateLimit& rate_;       // games judged, per address
+    RateLimit refusals_;    // games refused before judging, per address: a higher cap of their own
     std::string pageDir_;
     std::function<long long()> now_;
 };

@@ -20,9 +20,12 @@ if [ "${1:-}" = --tests ]; then
     binutils valgrind librsvg2-bin lintian python3 xfonts-75dpi pcf2bdf emscripten chromium
     firefox-esr webkit2gtk-driver
     fonts-dejavu-core fonts-liberation clang libclang-rt-14-dev zlib1g-dev)
-  # The board: its HTTP server library, SQLite, PostgreSQL's client (and its server, which the
-  # board's suite starts in a folder of its own), OpenSSL's digests and zlib for the stored games.
-  packages+=(libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libssl-dev zlib1g-dev pkg-config)
+  # The board: Boost (Beast and Asio, its HTTP), SQLite, PostgreSQL's client (and its server,
+  # which the board's suite starts in a folder of its own), OpenSSL's digests and zlib for the
+  # stored games; nginx, openssl and curl put it behind TLS in its suite; cpp-httplib is the load
+  # benchmark's client.
+  packages+=(libboost1.74-dev libsqlite3-dev libpq-dev postgresql libssl-dev zlib1g-dev pkg-config nginx-light
+    openssl curl libcpp-httplib-dev)
   # npm drives the browser in the web tests; a node that brings its own npm needs no other.
   command -v npm >/dev/null || packages+=(npm)
 fi

@@ -34,7 +34,7 @@ long long pageNowMs() { return static_cast<long long>(emscripten_date_now()); }
 // Whether the page was opened by a link to a game: it then waits for the link's game instead of
 // starting one of its own.
 EM_JS(int, openedByLink, (), {
-    return location.hash.indexOf("#replay=") === 0 ? 1 : 0;
+    return location.hash.indexOf("#replay=") === 0 || (/^#game=[0-9a-f]{16}/.test(location.hash) && location.hash.length === 22) ? 1 : 0;
 });
 
 // Gives the page Module.watch(text): watches the recording's text, or says what is wrong with it

@@ -16,7 +16,7 @@ dpkg-deb --info "$deb" >"$scratch/info"
 field() { sed -n "s/^ $1: //p" "$scratch/info"; }
 [ "$(field Package)" = tumbrix-board ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project is $version"
-for lib in 'libc6 (>= ' libcpp-httplib libsqlite3 libpq5 libssl3; do
+for lib in 'libc6 (>= ' libsqlite3 libpq5 libssl3; do
   [[ "$(field Depends)" == *"$lib"* ]] || fail "Depends lacks $lib: '$(field Depends)'"
 done
 dpkg-deb --ctrl-tarfile "$deb" | tar -t >"$scratch/control"
@@ -24,7 +24,8 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -t >"$scratch/control"
 
 dpkg-deb --contents "$deb" >"$scratch/contents"
 for file in usr/bin/tumbrix-board usr/share/man/man8/tumbrix-board.8.gz lib/systemd/system/tumbrix-board.service \
-    usr/share/doc/tumbrix-board/copyright usr/share/doc/tumbrix-board/changelog.gz; do
+    usr/share/doc/tumbrix-board/copyright usr/share/doc/tumbrix-board/changelog.gz \
+    usr/share/doc/tumbrix-board/examples/nginx-site.conf; do
   grep -qE " root/root .* \./$file\$" "$scratch/contents" || fail "no /$file owned by root in the package"
 done
 ! grep -qE '\./usr/(games|bin)/tumbrix$' "$scratch/contents" || fail "the game is in the board's package"

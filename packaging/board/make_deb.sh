@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the board's own Debian package, tumbrix-board_VERSION_amd64.deb, from a built tree:
-# the program (stripped), its manual, its systemd unit (installed, not enabled: an operator
+# the program (stripped), its manual, its systemd unit and an nginx site to put it behind TLS (installed, not enabled: an operator
 # starts it with systemctl enable --now tumbrix-board), its changelog and copyright, and the
 # built page when PAGE_DIR is given. The game's package stays the game alone.
 #
@@ -19,6 +19,7 @@ sed "s/@PROJECT_VERSION@/$version/" "$here/tumbrix-board.8" | gzip -9n >"$root/u
 gzip -9nc "$here/changelog" >"$doc/changelog.gz"
 install -m 644 "$here/../../LICENSE" "$doc/copyright"
 install -m 644 "$here/tumbrix-board.service" "$root/lib/systemd/system/tumbrix-board.service"
+install -D -m 644 "$here/nginx-site.conf" "$doc/examples/nginx-site.conf"
 if [ -n "$page" ]; then
   install -d -m 755 "$root/usr/share/tumbrix-board/page"
   find "$page" -maxdepth 1 -type f \( -name '*.html' -o -name '*.js' -o -name '*.webmanifest' -o -name '*.png' \
@@ -41,6 +42,7 @@ Section: net
 Priority: optional
 Architecture: amd64
 Depends: $depends
+Suggests: nginx
 Installed-Size: $size
 Maintainer: The Tumbrix developers <tumbrix@example.org>
 Homepage: https://github.com/tumbrix/tumbrix
@@ -49,7 +51,8 @@ Description: ranking server for Tumbrix's daily game
  game. Players send the recording of their game, never its score: the board
  replays it through the game's own rules and ranks the score that comes out.
  It keeps the games in SQLite or PostgreSQL, serves the game's page and the
- day's ranking, and ships a systemd unit that is not enabled by default.
+ day's ranking, and ships a systemd unit that is not enabled by default and
+ an nginx site that puts it behind TLS.
 CONTROL
 (cd "$root" && find usr lib -type f -print0 | sort -z | xargs -0 md5sum >DEBIAN/md5sums)
 mkdir -p "$out"

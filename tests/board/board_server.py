@@ -3,6 +3,7 @@
 import http.client
 import json
 import os
+import select
 import shutil
 import signal
 import socket
@@ -30,12 +31,25 @@ def today():
 _games = {}
 
 
-def daily_game(day, pieces=30, variant=0):
-    """A whole daily game of `day`; `variant` makes another recording of the same play."""
+def daily_game(day, pieces=30, variant=0, pauses=0):
+    """A whole daily game of `day`. `variant` (1 and up) makes another play of it that plays out the
+    same: for each bit set in it, a pause taken and left at once after one of its first events
+    (as tests/board/daily_games.h does); `pauses` more such pairs after its first event make it
+    longer."""
     key = (day, pieces)
     if key not in _games:
         _games[key] = subprocess.run([DAILY_GAME, day, str(pieces)], check=True, capture_output=True).stdout
-    return _games[key].replace(b"\nbest 0\n", b"\nbest %d\n" % variant)
+    head, events = _games[key].split(b"\nevents\n")
+    lines = events.split(b"\n")  # the events, "end N", and "" after the last newline
+    played = lines[:-2]
+    out = []
+    for i, line in enumerate(played):
+        out.append(line)
+        if i < 62 and i + 1 < len(played) and (variant >> i) & 1:
+            out += [b"0 p", b"0 r"]
+        if i == 0:
+            out += [b"0 p", b"0 r"] * pauses
+    return head + b"\nevents\n" + b"\n".join(out + [b"end %d" % len(out), b""])
 
 
 class Board:
@@ -94,6 +108,77 @@ class Board:
         self._reader.join(10)
         self.process.stderr.close()
         return code
+
+
+def raw_exchange(port, data, source="127.0.0.1", timeout=20):
+    """Sends `data` exactly as given (from a thread, so that a board that refuses early is still
+    heard) and returns every byte answered until the board closes the connection."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0))
+
+    def send():
+        try:
+            s.sendall(data)
+        except OSError:
+            pass  # the board closed on a refusal: what it said is read below
+
+    sender = threading.Thread(target=send)
+    sender.start()
+    answer = b""
+    try:
+        while True:
+            part = s.recv(65536)
+            if not part:
+                break
+            answer += part
+    except ConnectionResetError:
+        pass
+    sender.join(timeout)
+    s.close()
+    return answer
+
+
+def slow_connections(port, count):
+    """`count` connections to the board from 40 loopback addresses (Linux answers for all of 127/8),
+    each trickling a byte a second: half stuck in a header, half in a body they never finish.
+    Returns them and an event that stops the trickle."""
+    slow = []
+    for i in range(count):
+        s = socket.create_connection(("127.0.0.1", port), source_address=("127.0.0.%d" % (2 + i % 40), 0))
+        if i % 2:
+            s.sendall(b"POST /api/games?name=Ada HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nabc")
+        else:
+            s.sendall(b"GET /board HTTP/1.1\r\nX-Slow: ")
+        slow.append(s)
+    stop = threading.Event()
+
+    def trickle():
+        while not stop.wait(1):
+            for s in slow:
+                try:
+                    s.send(b"a", socket.MSG_DONTWAIT)
+                except OSError:
+                    pass
+
+    threading.Thread(target=trickle, daemon=True).start()
+    return slow, stop
+
+
+def wait_until_closed(sockets, seconds, each_turn=None):
+    """Waits up to `seconds` for the board to close every one of `sockets`; those left open.
+    `each_turn(open_count)` is called every half second."""
+    open_ = set(sockets)
+    end = time.monotonic() + seconds
+    while open_ and time.monotonic() < end:
+        ready, _, _ = select.select(list(open_), [], [], 0.5)
+        for s in ready:
+            try:
+                if s.recv(4096) == b"":
+                    open_.discard(s)
+            except OSError:
+                open_.discard(s)
+        if each_turn:
+            each_turn(len(open_))
+    return open_
 
 
 class Postgres:

@@ -36,6 +36,23 @@ inline Recording play(long long day, int pieces, void (*afterOver)() = nullptr, 
     return runRecording();
 }
 
+// Another play of the same game, told apart by `variant` (1 and up): for each bit set in it, a
+// pause taken and left at once after one of the game's first events. The game plays out exactly
+// as before, a few bytes longer.
+inline Recording variantOf(Recording r, long long variant) {
+    std::vector<RecordedEvent> events;
+    for (std::size_t i = 0; i < r.events.size(); ++i) {
+        events.push_back(r.events[i]);
+        const bool marked = i < 62 && i + 1 < r.events.size() && ((variant >> i) & 1) != 0;
+        if (marked) {
+            events.push_back({r.events[i].ms, false, Control::Pause});
+            events.push_back({r.events[i].ms, false, Control::Resume});
+        }
+    }
+    r.events = events;
+    return r;
+}
+
 inline std::string text(long long day, int pieces) { return writeRecording(play(day, pieces)); }
 
 }  // namespace daily_games

@@ -86,6 +86,38 @@ TEST(Judge, KeysAfterTheGameOverChangeNothing) {
     EXPECT_EQ(j.id, whole.id) << "the same game is one entry";
 }
 
+// The id is the play's: another best score shown, or the whole clock moved, is the same game; a
+// key pressed a millisecond later is another.
+TEST(Judge, TheIdIsThePlayNotTheBestLineOrTheClocksOrigin) {
+    const Judgement plain = judgeRecording(writeRecording(wholeGame()), kNoon);
+    Recording best = wholeGame();
+    best.start.best = 123456;
+    Recording shifted = wholeGame();
+    shifted.start.clockMs += 987654;
+    shifted.start.lastFallTime += 987654;
+    for (RecordedEvent& e : shifted.events) e.ms += 987654;
+    for (const Recording& same : {best, shifted}) {
+        const Judgement j = judgeRecording(writeRecording(same), kNoon);
+        ASSERT_EQ(j.outcome, Judgement::Taken) << j.error;
+        EXPECT_EQ(j.id, plain.id);
+    }
+    Recording later = wholeGame();
+    for (std::size_t i = later.events.size() / 2; i < later.events.size(); ++i) later.events[i].ms += 1;
+    const Judgement other = judgeRecording(writeRecording(later), kNoon);
+    ASSERT_EQ(other.outcome, Judgement::Taken) << other.error;
+    EXPECT_NE(other.id, plain.id);
+}
+
+// What a recording holds after its game over is not kept: a padded game costs the board nothing.
+TEST(Judge, KeepsTheGameOnlyUpToItsGameOver) {
+    Recording padded = wholeGame();
+    const int end = padded.events.back().ms;
+    for (int i = 1; i <= 20000; ++i) padded.events.push_back({end + i, true, Control::MoveLeft});
+    const Judgement j = judgeRecording(writeRecording(padded), kNoon);
+    ASSERT_EQ(j.outcome, Judgement::Taken) << j.error;
+    EXPECT_EQ(j.canonical, writeRecording(wholeGame()));
+}
+
 struct Refused {
     const char* what;
     Recording (*make)();
@@ -122,6 +154,12 @@ Recording freeGame() {
     return free;
 }
 Recording wholeDay() { return wholeGame(); }
+Recording fallAfterStart() {
+    Recording clock = wholeGame();
+    clock.start.clockMs = 0;
+    clock.start.lastFallTime = 2000000000;
+    return clock;
+}
 
 TEST(Judge, RefusesWhatIsNotOneWholeDailyGameOfAnOpenDay) {
     const Refused cases[] = {
@@ -133,6 +171,8 @@ TEST(Judge, RefusesWhatIsNotOneWholeDailyGameOfAnOpenDay) {
         {"the piece moved first", movedPiece, kNoon, Judgement::NotOneDailyGame,
          "the game does not start at the day's first piece"},
         {"a free game", freeGame, kNoon, Judgement::NotOneDailyGame, "not a daily game"},
+        {"a last fall after the clock's start", fallAfterStart, kNoon, Judgement::NotOneDailyGame,
+         "the clock line is one no game can have: its last fall is later"},
         {"a second before its day", wholeDay, kDay * 86400 - 1, Judgement::NotOneDailyGame,
          "the day 2026-03-14 is not open yet"},
         {"the day after next", wholeDay, (kDay + 2) * 86400, Judgement::NotOneDailyGame,

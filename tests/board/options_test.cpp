@@ -16,7 +16,7 @@ TEST(BoardOptions, ReadsEachOption) {
     BoardOptions o;
     std::string error;
     ASSERT_EQ(read({"--listen", "0.0.0.0:9000", "--db", "postgresql://board@db/board", "--page", "/srv/page",
-                    "--rate", "5"},
+                    "--rate", "5", "--trust-proxy", "127.0.0.1", "--trust-proxy", "fd00::/8"},
                    o, error),
               OptionsOutcome::Run);
     EXPECT_EQ(o.host, "0.0.0.0");
@@ -24,6 +24,7 @@ TEST(BoardOptions, ReadsEachOption) {
     EXPECT_EQ(o.db, "postgresql://board@db/board");
     EXPECT_EQ(o.pageDir, "/srv/page");
     EXPECT_EQ(o.rate, 5);
+    EXPECT_EQ(o.trustedProxies, (std::vector<std::string>{"127.0.0.1", "fd00::/8"}));
     BoardOptions v6;
     ASSERT_EQ(read({"--listen", "[::1]:8081"}, v6, error), OptionsOutcome::Run);
     EXPECT_EQ(v6.host, "::1");
@@ -48,6 +49,9 @@ TEST(BoardOptions, RefusesWhatItCannotUse) {
         {{"--listen", "host:0"}, OptionsOutcome::Bad, "bad value for --listen: host:0"},
         {{"--listen", "host:65536"}, OptionsOutcome::Bad, "bad value for --listen: host:65536"},
         {{"--db", "mysql://x"}, OptionsOutcome::Bad, "bad value for --db: mysql://x"},
+        {{"--trust-proxy", "proxy.example"}, OptionsOutcome::Bad, "bad value for --trust-proxy: proxy.example"},
+        {{"--trust-proxy", "10.0.0.0/33"}, OptionsOutcome::Bad, "bad value for --trust-proxy: 10.0.0.0/33"},
+        {{"--trust-proxy", "10.0.0.0/"}, OptionsOutcome::Bad, "bad value for --trust-proxy: 10.0.0.0/"},
         {{"--db", "sqlite:"}, OptionsOutcome::Bad, "bad value for --db: sqlite:"},
         {{"--rate", "0"}, OptionsOutcome::Bad, "bad value for --rate: 0"},
         {{"--rate", "ten"}, OptionsOutcome::Bad, "bad value for --rate: ten"},

@@ -16,13 +16,11 @@ namespace {
 constexpr long long kDay = 20526;  // 2026-03-14
 constexpr long long kNoon = kDay * 86400 + 12 * 3600;
 
-// A game of the day with `pieces` pieces; `variant` tells apart games that play the same.
+// A game of the day with `pieces` pieces; `variant` makes another play of it with the same score.
 std::string dayGame(int pieces, int variant = 0) {
     static std::map<int, Recording> played;
     if (!played.count(pieces)) played[pieces] = daily_games::play(kDay, pieces);
-    Recording r = played[pieces];
-    r.start.best = variant;
-    return writeRecording(r);
+    return writeRecording(daily_games::variantOf(played[pieces], variant));
 }
 
 class Routes : public ::testing::Test {
@@ -135,6 +133,10 @@ TEST_F(Routes, RefusesEachBadRequestWithOneLine) {
          "not a recording: not a Tumbrix recording"},
         {"a game that is not over", {"POST", "/api/games", true, "Ada", game.substr(0, game.find("events\n") + 7) + "end 0\n", "a"},
          422, "the game is not over"},
+        {"a name of spaces that do not show", {"POST", "/api/games", true, "\u200b\u00a0\u0301", game, "a"}, 400,
+         "the name shows nothing: it needs a letter, digit, punctuation or symbol"},
+        {"a name turned around", {"POST", "/api/games", true, "Ada\u202e", game, "a"}, 400,
+         "the name holds a control that turns text around"},
         {"GET on the games", {"GET", "/api/games", false, "", "", "a"}, 405, "send a game with POST"},
         {"POST elsewhere", {"POST", "/api/days/2026-03-14", false, "", "", "a"}, 405, "only GET here"},
         {"an unknown game", {"GET", "/api/games/0123456789abcdef", false, "", "", "a"}, 404, "no such game"},
@@ -149,6 +151,7 @@ TEST_F(Routes, RefusesEachBadRequestWithOneLine) {
     for (const auto& c : cases) {
         const BoardAnswer answer = routes_->handle(c.request);
         EXPECT_EQ(answer.status, c.status) << c.what;
+        EXPECT_EQ(answer.allow, c.status == 405 ? (c.request.method == "POST" ? "GET, HEAD" : "POST") : "") << c.what;
         EXPECT_EQ(answer.body, "{\"error\":\"" + std::string(c.error) + "\"}") << c.what;
         EXPECT_EQ(answer.type, "application/json") << c.what;
     }
@@ -157,15 +160,30 @@ TEST_F(Routes, RefusesEachBadRequestWithOneLine) {
     EXPECT_EQ(post(game).status, 422);
 }
 
-TEST_F(Routes, TakesAtMostTheRateFromOneAddress) {
+// The rate counts the games judged (taken, or refused by the judge); requests refused before
+// judging have a cap of their own, ten times higher, and leave the player's games alone.
+TEST_F(Routes, TakesAtMostTheRateOfJudgedGamesFromOneAddress) {
     close();
     open(2);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(post("not a game").status, 400);
+    EXPECT_EQ(post(dayGame(10, 1), nullptr).status, 400);
     EXPECT_EQ(post(dayGame(10, 1)).status, 201);
-    EXPECT_EQ(post("not a game").status, 400);
+    EXPECT_EQ(post(dayGame(10, 1)).status, 200);
     const BoardAnswer third = post(dayGame(10, 2));
     EXPECT_EQ(third.status, 429);
     EXPECT_EQ(third.body, "{\"error\":\"too many games sent from here in a minute: wait a little\"}");
     EXPECT_EQ(post(dayGame(10, 2), "Ada", "10.0.0.2").status, 201);
+
+    // A game the judge refuses counts as one sent.
+    now_ = (kDay + 2) * 86400;
+    EXPECT_EQ(post(dayGame(10, 3), "Ada", "10.0.0.3").status, 422);
+    EXPECT_EQ(post(dayGame(10, 3), "Ada", "10.0.0.3").status, 422);
+    EXPECT_EQ(post(dayGame(10, 3), "Ada", "10.0.0.3").status, 429);
+
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(post("not a game", "Ada", "10.0.0.4").status, 400);
+    const BoardAnswer over = post("not a game", "Ada", "10.0.0.4");
+    EXPECT_EQ(over.status, 429);
+    EXPECT_EQ(over.body, "{\"error\":\"too many refused requests from here in a minute: wait a little\"}");
 }
 
 TEST_F(Routes, WritesNamesAsTextOnTheBoardAndInTheApi) {
@@ -179,7 +197,10 @@ TEST_F(Routes, WritesNamesAsTextOnTheBoardAndInTheApi) {
         EXPECT_EQ(page.type, "text/html; charset=utf-8");
         EXPECT_EQ(page.body.find("<script>alert"), std::string::npos) << path;
         EXPECT_NE(page.body.find("&lt;script&gt;alert(1)&lt;/b&gt;&quot;&#39;&amp;</a>"), std::string::npos) << path;
-        EXPECT_NE(page.body.find("<a href=\"/tumbrix.html#replay="), std::string::npos) << path;
+        // The link names the game; the page fetches it.
+        EXPECT_NE(page.body.find("<a href=\"/tumbrix.html#game=" + field(api.body, "id").substr(1, 16) + "\">"),
+                  std::string::npos)
+            << path;
     }
 }
 

@@ -3,6 +3,8 @@ table, the open days with its clock pinned, hostile requests, a clean stop and a
 load that loses nothing answered 201."""
 import json
 import os
+import re
+import resource
 import shutil
 import signal
 import socket
@@ -12,7 +14,8 @@ import threading
 import time
 import unittest
 
-from board_server import BOARD, Board, daily_game, kill_under_load, today
+from board_server import (BOARD, Board, daily_game, kill_under_load, raw_exchange, slow_connections, today,
+                          wait_until_closed)
 
 
 class CommandLine(unittest.TestCase):
@@ -55,7 +58,7 @@ class OnSqlite(unittest.TestCase):
         return board
 
     def test_the_interface(self):
-        board = self.board("--rate", "5")  # the 413 is refused before it counts
+        board = self.board("--rate", "3")  # three games judged; the refusals before judging do not count
         game = daily_game(today(), 30)
         status, entry = board.send(game, "Ada%20%3Cb%3E")
         self.assertEqual(status, 201, entry)
@@ -72,6 +75,7 @@ class OnSqlite(unittest.TestCase):
             ("POST", "/api/games?name=Ada", game.replace(b"recording 2\n", b"recording 2\n", 1)[:-40], 400, None),
             ("GET", "/api/games/0123456789abcdef", None, 404, "no such game"),
             ("GET", "/api/days/14-03-2026", None, 404, "no such day: write it YYYY-MM-DD"),
+            ("POST", "/api/games?name=Ada", game, 200, None),
             ("POST", "/api/games?name=Ada", game, 429, "too many games sent from here in a minute: wait a little"),
         ]
         for method, path, body, want, error in cases:
@@ -100,50 +104,107 @@ class OnSqlite(unittest.TestCase):
         status, _, html = board.request("GET", "/board")
         self.assertIn(b"<h1>Tumbrix board 2026-03-14</h1>", html)
 
-    def test_slow_and_half_sent_requests_are_cut_while_others_are_served(self):
+    def test_requests_out_of_bounds_are_refused_and_their_connection_closed(self):
         board = self.board()
-        stalled = []
-        # Requests that trickle in: a header a byte at a time, and a body that never comes.
+        get = b"GET /api/days/" + today().encode() + b" HTTP/1.1\r\nHost: x\r\n\r\n"
+        post = b"POST /api/games?name=Ada HTTP/1.1\r\nHost: x\r\n"
+        chunk = b"10000\r\n" + b"x" * 0x10000 + b"\r\n"
+        cases = [
+            ("two lengths", post + b"Content-Length: 0\r\nContent-Length: %d\r\n\r\n" % len(get) + get, 400, None),
+            ("a length beside chunks", post + b"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + get,
+             400, None),
+            ("a header line of 1 MB", b"GET /board HTTP/1.1\r\nX-Big: " + b"a" * (1 << 20) + b"\r\n\r\n" + get, 431,
+             "the request's header is over 16 KB"),
+            ("80 000 header lines", b"GET /board HTTP/1.1\r\n" + b"a: b\r\n" * 80000 + b"\r\n" + get, 431,
+             "the request's header is over 16 KB"),
+            ("101 header lines", b"GET /board HTTP/1.1\r\n" + b"a: b\r\n" * 101 + b"\r\n" + get, 431,
+             "more than 100 header lines"),
+            ("a chunked body over 1 MB", post + b"Transfer-Encoding: chunked\r\n\r\n" + chunk * 40 + b"0\r\n\r\n" + get,
+             413, "the recording is over 1 MB"),
+            ("a length over 1 MB", post + b"Content-Length: 2000000\r\n\r\n" + b"x" * 2000000, 413,
+             "the recording is over 1 MB"),
+            ("not HTTP", b"HELLO THERE\r\n\r\n" + get, 400, None),
+            ("PUT on the games", b"PUT /api/games HTTP/1.1\r\nContent-Length: 0\r\n\r\n" + get, 405,
+             "send a game with POST"),
+            ("DELETE on the board", b"DELETE /board HTTP/1.1\r\n\r\n" + get, 405, "only GET here"),
+        ]
+        for what, data, status, error in cases:
+            answer = raw_exchange(board.port, data)
+            # One answer, then the connection is closed: nothing after the refusal is read as a request.
+            self.assertEqual(answer.count(b"HTTP/1.1 "), 1, (what, answer[:300]))
+            head, _, body = answer.partition(b"\r\n\r\n")
+            self.assertTrue(head.startswith(b"HTTP/1.1 %d " % status), (what, head))
+            self.assertIn(b"Connection: close", head, what)
+            if error:
+                self.assertEqual(json.loads(body), {"error": error}, what)
+            if status == 405:
+                allow = b"POST" if b"/api/games" in data[:30] else b"GET, HEAD"
+                self.assertIn(b"\r\nAllow: " + allow + b"\r\n", head, what)
+        # What is well formed is kept alive: two requests on one connection, both answered.
+        kept = raw_exchange(board.port, get + get.replace(b"Host: x", b"Host: x\r\nConnection: close"))
+        self.assertEqual(kept.count(b"HTTP/1.1 200 OK"), 2, kept)
+
+    def test_a_game_is_taken_whatever_its_type_and_the_log_holds_one_line_per_request(self):
+        board = self.board("--rate", "3")
+        # Refusals before judging never use up a player's games.
         for _ in range(10):
-            s = socket.create_connection(("127.0.0.1", board.port))
-            s.sendall(b"POST /api/games?name=Ada HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nabc")
-            stalled.append(s)
-        trickle = socket.create_connection(("127.0.0.1", board.port))
+            self.assertEqual(board.request("POST", "/api/games?name=Ada", b"")[0], 400)
+        # README's own line: curl sends its form type, and asks to continue before a body this long.
+        game = daily_game(today(), 30, pauses=2000)
+        self.assertGreater(len(game), 16 * 1024)
+        path = os.path.join(self.dir, "game.tumbrix")
+        with open(path, "wb") as f:
+            f.write(game)
+        sent = subprocess.run(["curl", "-sS", "--data-binary", "@" + path,
+                               "http://127.0.0.1:%d/api/games?name=Ada%%3D1" % board.port],
+                              capture_output=True, timeout=60)
+        entry = json.loads(sent.stdout)
+        self.assertEqual((entry.get("rank"), entry.get("name")), (1, "Ada=1"), sent)
+        # The same play, with another best score shown, is the same entry.
+        status, again = board.send(game.replace(b"\nbest 0\n", b"\nbest 99\n"), "Bob")
+        self.assertEqual((status, again), (200, entry))
+
+        forged = ["/a%0a127.0.0.1%20GET%20/forged%20200", "/%1b%5b31m" + "x" * 5000, "/api/games?name=%0aforged"]
+        for target in forged:
+            board.request("GET", target)
+        board.stop()
+        lines = [line for line in board.log if not line.startswith("tumbrix-board:")]
+        self.assertEqual(len(lines), 10 + 2 + len(forged), lines)
+        for line in lines:
+            self.assertRegex(line, r"^[\x21-\x7e]+ [A-Z]+ [\x21-\x7e]+ \d{3} \d+ bytes [\d.]+ ms(: [\x20-\x7e]*)?\n$")
+            self.assertLess(len(line), 600)
+        self.assertIn("127.0.0.1 GET /a\\x0a127.0.0.1\\x20GET\\x20/forged\\x20200 404", "".join(lines))
+
+    def test_a_thousand_slow_connections_hold_no_one_up(self):
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        if hard < 1400:
+            self.skipTest("ulimit -n allows only %d files" % hard)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+        board = self.board()
+        # From 40 addresses, under the cap of 64 per address.
         started = time.monotonic()
-        answered = []
-
-        def others():
-            for _ in range(20):
-                t = time.monotonic()
-                status, _, _ = board.request("GET", "/api/days/" + today())
-                answered.append((status, time.monotonic() - t))
-
-        served = threading.Thread(target=others)
-        served.start()
-        closed = False
-        for byte in b"GET /api/days/" + today().encode() + b" HTTP/1.1\r\n" + b"X-Slow: " + b"a" * 100:
-            try:
-                trickle.sendall(bytes([byte]))
-                if trickle.recv(1, socket.MSG_DONTWAIT) == b"":
-                    closed = True
-                    break
-            except BlockingIOError:
-                pass
-            except OSError:
-                closed = True
-                break
-            time.sleep(0.2)
-        served.join()
-        self.assertTrue(closed, "a trickling request was never cut off")
-        self.assertLess(time.monotonic() - started, 15)
-        self.assertEqual([s for s, _ in answered], [200] * 20)
-        self.assertLess(max(t for _, t in answered), 2.0)
-        for s in stalled:
-            s.settimeout(15)
-            answer = s.recv(4096)
-            self.assertTrue(answer == b"" or answer.startswith(b"HTTP/1.1 400"), answer)
+        slow, trickling = slow_connections(board.port, 1000)
+        waits = []
+        for _ in range(5):
+            t = time.monotonic()
+            status, _, _ = board.request("GET", "/api/days/" + today(), timeout=30)
+            waits.append((status, time.monotonic() - t))
+        self.assertEqual([s for s, _ in waits], [200] * 5)
+        self.assertLess(max(t for _, t in waits), 5, waits)  # the old board kept a new player 16-24 s
+        # Each is cut at its deadline (10 s from its first byte), trickle as it may.
+        left = wait_until_closed(slow, 40 - (time.monotonic() - started))
+        trickling.set()
+        self.assertEqual(len(left), 0, "slow connections left open")
+        for s in slow:
             s.close()
-        trickle.close()
+        # At most 64 connections from one address: the next is told so and closed.
+        held = [socket.create_connection(("127.0.0.1", board.port), source_address=("127.0.0.99", 0))
+                for _ in range(64)]
+        over = raw_exchange(board.port, b"", source="127.0.0.99")
+        self.assertTrue(over.startswith(b"HTTP/1.1 503 "), over)
+        self.assertEqual(board.request("GET", "/api/days/" + today())[0], 200)
+        for s in held:
+            s.close()
 
     def test_sigterm_ends_it_cleanly(self):
         board = self.board()

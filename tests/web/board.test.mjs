@@ -4,11 +4,11 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { rmSync } from "node:fs";
-import { createServer } from "node:net";
 import { dirname, join } from "node:path";
 import { after, before, test } from "node:test";
 import { env, launchBrowser, openGame, scratchDir, typeInPage } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
+import { freePort } from "./server.mjs";
 
 const kDay = "2026-01-01";  // the harness pins the page's clock to that day
 
@@ -16,15 +16,6 @@ let browser;
 let work;
 let board;
 let origin;
-
-function freePort() {
-  return new Promise((done) => {
-    const server = createServer().listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
 
 before(async () => {
   work = scratchDir("tumbrix-board-web-");

@@ -3,8 +3,19 @@
 import { copyFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";
+import { createServer as createTcpServer } from "node:net";
 import { dirname, extname, join, normalize } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
+
+// A port free on 127.0.0.1 now, for a server the test starts itself (a board).
+export function freePort() {
+  return new Promise((done) => {
+    const server = createTcpServer().listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
 
 const kTypes = {
   ".html": "text/html; charset=utf-8",
