@@ -1,5 +1,5 @@
 // The fixture of the windows suite: the Windows game under Wine beside the Linux game, in one
-// temporary directory, on the same test display and with the same pinned clock.
+// temporary directory, on the test's own display and with the same pinned clock.
 #pragma once
 
 #include <string>
