@@ -364,6 +364,7 @@ void Server::stop() {
         for (const auto& [pointer, connection] : open_) {
             if (const auto alive = connection.lock()) alive->stop();
         }
+        if (openCount_ == 0) allClosed_.notify_all();
     });
     std::unique_lock<std::mutex> hold(lock_);
     const bool finished = allClosed_.wait_for(hold, std::chrono::seconds(limits.requestSeconds + 5), [this] {

@@ -2,7 +2,9 @@
 // what came of it. Statuses are decided here and nowhere else.
 #include "board/routes.h"
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "board/board_page.h"
@@ -57,6 +59,11 @@ std::string typeOf(const std::string& name) {
 
 BoardAnswer json(int status, std::string body);
 
+// Requests refused before judging: ten times the games' rate, as far as an int goes.
+int refusalCap(const RateLimit& games) {
+    return static_cast<int>(std::min<long long>(games.perMinute() * 10LL, std::numeric_limits<int>::max()));
+}
+
 BoardAnswer notAllowed(const std::string& why, const char* allow) {
     BoardAnswer answer = refusal(405, why);
     answer.allow = allow;
@@ -80,7 +87,8 @@ BoardAnswer refusal(int status, const std::string& why) {
 
 BoardRoutes::BoardRoutes(Store& store, Committer& committer, RateLimit& rate, std::string pageDir,
                          std::function<long long()> now)
-    : store_(store), committer_(committer), rate_(rate), refusals_(rate.perMinute() * 10), pageDir_(std::move(pageDir)), now_(std::move(now)) {}
+    : store_(store), committer_(committer), rate_(rate), refusals_(refusalCap(rate)),
+      pageDir_(std::move(pageDir)), now_(std::move(now)) {}
 
 BoardAnswer BoardRoutes::handle(const BoardRequest& request) {
     const std::string& path = request.path;
