@@ -4,8 +4,8 @@ beside it, and the same wasm as a script for the page opened from disk, where no
 page fetch a file beside it but every engine runs a script from there.
 
     make_page.py page.html tumbrix.js tumbrix.html
-        (reads tumbrix.wasm beside tumbrix.js; writes tumbrix.wasm and tumbrix.wasm.js beside
-        tumbrix.html)
+        (reads tumbrix.wasm beside tumbrix.js; writes tumbrix.wasm, tumbrix.wasm.js and the page
+        in one file, tumbrix-one-file.html, beside tumbrix.html)
 """
 import base64
 import json
@@ -78,8 +78,14 @@ def main(template_path, program_path, page_path):
     shutil.copyfile(wasm, beside)
     with open(wasm, "rb") as f:
         encoded = base64.b64encode(f.read()).decode("ascii")
+    carrier = 'tumbrixWasm = "' + encoded + '";\n'
     with open(beside + ".js", "w", encoding="utf-8") as f:
-        f.write('tumbrixWasm = "' + encoded + '";\n')
+        f.write(carrier)
+    # The page in one file, to pass around: the wasm's script inlined before the page's first.
+    with open(page_path, encoding="utf-8") as f:
+        page = f.read()
+    with open(os.path.join(os.path.dirname(page_path), "tumbrix-one-file.html"), "w", encoding="utf-8") as f:
+        f.write(page.replace("<script>", "<script>" + carrier + "</script><script>", 1))
 
 
 if __name__ == "__main__":

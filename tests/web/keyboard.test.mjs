@@ -56,6 +56,8 @@ test("from the keyboard alone: a daily game, its share and its name sent to the 
   const tab = await engine.open(`${board.origin}/tumbrix.html#daily`, { prepare: [[pinClock, kStartMs], [watchWebGL]] });
   try {
     await tab.waitFor(() => window.webgl.draws > 0 && document.documentElement.classList.contains("on-board"));
+    // Today's game is announced with its day.
+    await tab.waitFor((day) => document.getElementById("announced").textContent === `Today's game: ${day}.`, kDay);
     await tab.page.browserContext().overridePermissions(board.origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
     for (const key of kDropsToTheTop.split(" ")) {
       await tab.type(key);
