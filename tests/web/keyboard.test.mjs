@@ -59,6 +59,12 @@ test("from the keyboard alone: a daily game, its share and its name sent to the 
     // Today's game is announced with its day.
     await tab.waitFor((day) => document.getElementById("announced").textContent === `Today's game: ${day}.`, kDay);
     await tab.page.browserContext().overridePermissions(board.origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    // The game's frame shows once the keyboard brings the focus back to it.
+    await tab.page.keyboard.press("Tab");
+    await tab.page.keyboard.down("Shift");
+    await tab.page.keyboard.press("Tab");
+    await tab.page.keyboard.up("Shift");
+    assert.deepEqual(await tab.evaluate(focused), { id: "canvas", name: "Tumbrix game", seen: true });
     for (const key of kDropsToTheTop.split(" ")) {
       await tab.type(key);
       await nextFrames(tab);
