@@ -9,7 +9,7 @@
 //                                                         RUNS (31), PLAY_SECONDS (10),
 //                                                         LATE_RUNS (7)
 import { execFileSync, spawn } from "node:child_process";
-import { readFileSync, rmSync, statSync } from "node:fs";
+import { copyFileSync, readFileSync, rmSync, statSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
@@ -29,7 +29,7 @@ const blankPage = join(dirname(fileURLToPath(import.meta.url)), "blank.html");
 // ms, then each figure as a multiple of the blank page's.
 const kMaxPageBytes = 100 * 1000;
 const kMaxLateFirstFrameMs = 1000;
-const kTargets = { firstFrame: 1.5, play: 1.0, paused: 0.5, over: 0.5, watching: 1.0 };
+const kTargets = { firstFrame: 1.5, firstFrameServed: 1.5, play: 1.0, paused: 0.5, over: 0.5, watching: 1.0 };
 // A recorded game watched at its own pace: the test corpus's whole game (35 s of play).
 const kWatched = join(dirname(fileURLToPath(import.meta.url)), "..", "tests", "corpus", "whole-game.tumbrix");
 
@@ -59,7 +59,7 @@ async function open(browser, file, phone = false, pad = false) {
   await page.evaluateOnNewDocument(pinStart, kStartMs);
   await page.evaluateOnNewDocument(watchWebGL);
   if (pad) await page.evaluateOnNewDocument(standInGamepads, [{ mapping: "standard", id: "Bench pad" }]);
-  await page.goto(`file://${file}`, { waitUntil: "load" });
+  await page.goto(file.includes("://") ? file : `file://${file}`, { waitUntil: "load" });
   await page.waitForFunction(() => window.webgl.firstDrawMs !== undefined);
   return { page, context };
 }
@@ -162,11 +162,15 @@ async function desktopPlayCost() {
 }
 
 const verdict = (ok) => (ok ? "PASS" : "FAIL");
-const size = statSync(env.page).size;
+// What the served page loads for its first frame: the page, which holds the program's script,
+// and the program's wasm beside it.
+const firstFrameFiles = [env.page, join(dirname(env.page), "tumbrix.wasm")];
+const size = firstFrameFiles.reduce((sum, file) => sum + statSync(file).size, 0);
+const gzipped = firstFrameFiles.reduce((sum, file) => sum + gzipSync(readFileSync(file), { level: 9 }).length, 0);
 console.log(`page: ${env.page}`);
 console.log(`blank page: ${blankPage}`);
-console.log(`${verdict(size <= kMaxPageBytes)}  size: ${size} bytes (${(size / 1024).toFixed(1)} KiB), ` +
-  `gzipped ${gzipSync(readFileSync(env.page), { level: 9 }).length} bytes; target at most ${kMaxPageBytes}`);
+console.log(`${verdict(size <= kMaxPageBytes)}  size of the page and its wasm: ${size} bytes (${(size / 1024).toFixed(1)} KiB), ` +
+  `gzipped ${gzipped} bytes; target at most ${kMaxPageBytes}`);
 
 const browser = await launchBrowser();
 const rows = [];
@@ -181,6 +185,19 @@ try {
     game: median(game), blank: median(blank),
     detail: `fastest: game ${fastest(game)}, blank ${fastest(blank)}; ` +
       `game ${game.map((t) => t.toFixed(0)).join(" ")}; blank ${blank.map((t) => t.toFixed(0)).join(" ")}` });
+  // Served, as players get it: the page fetches its wasm from beside it (from disk it reads it
+  // from a script); the blank page from the same server.
+  const folder = scratchDir("tumbrix-bench-first-");
+  const served = await serveBuild(env.page, folder);
+  copyFileSync(blankPage, join(folder, "blank.html"));
+  try {
+    const [game, blank] = await firstFrames(browser, [`${served.url}tumbrix.html`, `${served.url}blank.html`]);
+    rows.push({ figure: "firstFrameServed", what: "served: navigation to first frame, ms (median of " + runs + ")",
+      game: median(game), blank: median(blank), detail: `fastest: game ${fastest(game)}, blank ${fastest(blank)}` });
+  } finally {
+    await served.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
   const blankPlay = await browserCost(browser, blankPage);
   const play = await browserCost(browser, env.page);
   const paused = await browserCost(browser, env.page, ["KeyP"]);
@@ -222,7 +239,7 @@ for (const row of rows) {
   const ratio = row.game / row.blank;
   const ok = ratio <= kTargets[row.figure];
   failed ||= !ok;
-  const digits = row.figure === "firstFrame" ? 1 : 3;
+  const digits = row.figure.startsWith("firstFrame") ? 1 : 3;
   console.log(`${verdict(ok)}  ${row.what}: ${row.game.toFixed(digits)}, blank page ${row.blank.toFixed(digits)}, ` +
     `${ratio.toFixed(2)}x (target at most ${kTargets[row.figure]}x); ${row.detail}`);
 }

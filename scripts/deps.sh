@@ -17,7 +17,7 @@ if [ "${1:-}" = --tests ]; then
   # readers' fuzz target, zlib for the link tests' inflater.
   packages+=(libxtst-dev libgtest-dev libbenchmark-dev xvfb xauth x11-xserver-utils xdotool
     imagemagick faketime desktop-file-utils appstream libglib2.0-bin groff man-db dpkg-dev
-    binutils valgrind librsvg2-bin lintian python3 xfonts-75dpi pcf2bdf emscripten chromium
+    binutils valgrind librsvg2-bin lintian python3 xfonts-75dpi pcf2bdf emscripten node-terser chromium
     firefox-esr webkit2gtk-driver
     fonts-dejavu-core fonts-liberation clang libclang-rt-14-dev zlib1g-dev)
   # The board: Boost (Beast and Asio, its HTTP), SQLite, PostgreSQL's client (and its server,

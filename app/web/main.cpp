@@ -53,11 +53,14 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 // Gives the page Module.canvasResized(): the page sizes the canvas's pixels to the device pixels
 // it covers, so that no engine scales the picture (some smooth a scaled WebGL canvas whatever
 // the page's style asks), and the game draws over all of them.
+// The page may have sized the canvas before the program started (its wasm comes on its own):
+// the picture takes that size at once.
 EM_JS(void, offerCanvasResize, (), {
     Module.canvasResized = function() {
         var canvas = document.getElementById("canvas");
         _tumbrixCanvasResized(canvas.width, canvas.height);
     };
+    Module.canvasResized();
 });
 
 }  // namespace
@@ -73,6 +76,12 @@ EM_JS(void, sayNoWebGL, (), {
     document.documentElement.classList.add("no-webgl");
 });
 
+// Tells the page that the program runs and has offered it its calls (Module.watch, ...): the
+// page's own scripts may have run before, while the wasm was on its way.
+EM_JS(void, sayStarted, (), {
+    if (Module.started) Module.started();
+});
+
 // After each frame, the hook by which Emscripten's own main loop lets a page watch its frames.
 EM_JS(void, frameDone, (), {
     if (Module.postMainLoop) Module.postMainLoop();
@@ -85,6 +94,7 @@ EM_BOOL animationFrame(double, void*) {
     if (runPageFrame()) {
         nameRButton();
         offerShare();
+        announceChanges();
     }
     frameDone();
     return EM_TRUE;
@@ -114,5 +124,6 @@ int main() {
     // the frame count, paces the game, as on the desktop. The browser shows the canvas when an
     // animation frame that drew returns: there is no buffer to swap.
     emscripten_request_animation_frame_loop(animationFrame, nullptr);
+    sayStarted();
     return 0;
 }

@@ -1,9 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the one self-contained page: the page template with the compiled program inlined.
+"""Writes the page: the page template with the program's script inlined, the program's wasm
+beside it, and the same wasm as a script for the page opened from disk, where no engine lets a
+page fetch a file beside it but every engine runs a script from there.
 
     make_page.py page.html tumbrix.js tumbrix.html
+        (reads tumbrix.wasm beside tumbrix.js; writes tumbrix.wasm, tumbrix.wasm.js and the page
+        in one file, tumbrix-one-file.html, beside tumbrix.html)
 """
+import base64
+import json
+import os
 import re
+import shutil
+import subprocess
 import sys
 
 MARK = "<!-- the program -->"
@@ -19,6 +28,33 @@ def without_notes(page):
     return "\n".join(line for line in lines if line and not line.startswith("//")) + "\n"
 
 
+# Terser (Debian's node-terser) in node: each script of a JSON list in, compressed and with its
+# local names made short, out; the names scripts share (top-level ones) stay.
+TERSE = """
+const terser = require("terser");
+let input = "";
+process.stdin.on("data", (chunk) => { input += chunk; });
+process.stdin.on("end", async () => {
+  const out = [];
+  for (const code of JSON.parse(input)) {
+    out.push((await terser.minify(code, { ecma: 2017, compress: { passes: 2 }, mangle: true })).code);
+  }
+  process.stdout.write(JSON.stringify(out));
+});
+"""
+
+
+def tersed(scripts):
+    """The scripts, smaller: some 25 % of the program's runtime and of the page's own scripts."""
+    environment = dict(os.environ, NODE_PATH=os.pathsep.join(
+        filter(None, [os.environ.get("NODE_PATH"), "/usr/share/nodejs"])))
+    done = subprocess.run(["node", "-e", TERSE], input=json.dumps(scripts), capture_output=True, text=True,
+                          env=environment)
+    if done.returncode != 0:
+        sys.exit("make_page.py: terser failed (is node-terser installed?)\n" + done.stderr)
+    return json.loads(done.stdout)
+
+
 def main(template_path, program_path, page_path):
     with open(template_path, encoding="utf-8") as f:
         template = f.read()
@@ -27,10 +63,29 @@ def main(template_path, program_path, page_path):
     if template.count(MARK) != 1:
         sys.exit(f"{template_path}: needs the line {MARK!r} exactly once")
     template = without_notes(template)
+    opening = "<script>"
+    parts = template.split(opening)
+    bodies = [part.split("</script>", 1) for part in parts[1:]]
+    small = tersed([program] + [body for body, _ in bodies])
+    program = small[0]
+    template = parts[0] + "".join(opening + body + "</script>" + rest for body, (_, rest) in zip(small[1:], bodies))
     # A script element ends at the first "</script" in it, wherever that stands.
     program = program.replace("</script", "<\\/script")
     with open(page_path, "w", encoding="utf-8") as f:
         f.write(template.replace(MARK, "<script>\n" + program + "\n</script>"))
+    wasm = os.path.splitext(program_path)[0] + ".wasm"
+    beside = os.path.join(os.path.dirname(page_path), "tumbrix.wasm")
+    shutil.copyfile(wasm, beside)
+    with open(wasm, "rb") as f:
+        encoded = base64.b64encode(f.read()).decode("ascii")
+    carrier = 'tumbrixWasm = "' + encoded + '";\n'
+    with open(beside + ".js", "w", encoding="utf-8") as f:
+        f.write(carrier)
+    # The page in one file, to pass around: the wasm's script inlined before the page's first.
+    with open(page_path, encoding="utf-8") as f:
+        page = f.read()
+    with open(os.path.join(os.path.dirname(page_path), "tumbrix-one-file.html"), "w", encoding="utf-8") as f:
+        f.write(page.replace("<script>", "<script>" + carrier + "</script><script>", 1))
 
 
 if __name__ == "__main__":

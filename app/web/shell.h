@@ -18,6 +18,10 @@ void readPads();
 // Called after every frame of the player's game, it touches the page only when that changes.
 void nameRButton();
 
+// After every frame of the player's game: tells a screen reader, through the page's announcer,
+// what changed that the player would see on the canvas (a pause, a clear, a game over, ...).
+void announceChanges();
+
 // Keeps the best score in the page's local storage, and keeps it when the page goes away.
 void useBrowserBestScoreStore();
 

@@ -22,8 +22,8 @@ install -m 644 "$here/tumbrix-board.service" "$root/lib/systemd/system/tumbrix-b
 install -D -m 644 "$here/nginx-site.conf" "$doc/examples/nginx-site.conf"
 if [ -n "$page" ]; then
   install -d -m 755 "$root/usr/share/tumbrix-board/page"
-  find "$page" -maxdepth 1 -type f \( -name '*.html' -o -name '*.js' -o -name '*.webmanifest' -o -name '*.png' \
-    -o -name '*.svg' \) -exec install -m 644 {} "$root/usr/share/tumbrix-board/page/" \;
+  find "$page" -maxdepth 1 -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.webmanifest' \
+    -o -name '*.png' -o -name '*.svg' \) -exec install -m 644 {} "$root/usr/share/tumbrix-board/page/" \;
 fi
 # The board is a systemd service; a system without systemd starts it by hand.
 install -D -m 644 "$here/lintian-overrides" "$root/usr/share/lintian/overrides/tumbrix-board"

@@ -4,7 +4,7 @@
 // engine.)
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
@@ -214,7 +214,7 @@ describe("the best score in the browser's storage", () => {
 });
 
 describe("the page", () => {
-  test("is one file: no request leaves it, and it plays opened from disk", async () => {
+  test("asks for nothing but its wasm's script beside it, and it plays opened from disk", async () => {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     const requests = [];
@@ -222,7 +222,8 @@ describe("the page", () => {
     const { page: game } = await openGame(browser, { context, page });
     assert.equal(await game.title(), "Tumbrix");
     assert.equal(await game.$eval("h1", (h) => h.textContent), "Tumbrix");
-    const elsewhere = requests.filter((url) => url !== `file://${env.page}` && !url.startsWith("data:"));
+    const elsewhere = requests.filter((url) => url !== `file://${env.page}` && !url.startsWith("data:") &&
+      url !== `file://${dirname(env.page)}/tumbrix.wasm.js`);
     assert.deepEqual(elsewhere, []);
     await context.close();
   });

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { copyFileSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import {
@@ -377,7 +377,7 @@ describe("served", () => {
 describe("the file alone from disk", () => {
   test("plays, with nothing on the console but the program's own notes", async () => {
     const file = join(scratchDir("alone-", work), "tumbrix.html");
-    copyFileSync(env.page, file);
+    copyFileSync(join(dirname(env.page), "tumbrix-one-file.html"), file);
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     const complaints = [];

@@ -4,10 +4,10 @@
 // display of its own) and a window never narrower than 447 px; its density is GDK_SCALE, fixed
 // when it starts.
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { startDisplay } from "./display.mjs";
 import { kKeys, keysOf } from "./keys.mjs";
@@ -50,7 +50,8 @@ class WebKitTab {
     return command(this.base, method, path, body);
   }
 
-  // Opens `url`; with scripts to run first, a copy of the page (a file) that has them first.
+  // Opens `url`; with scripts to run first, a copy of the page (a file) that has them first, and
+  // beside it the script that carries the program's wasm to a page opened from disk.
   async goto(url, prepare = []) {
     let shown = url;
     if (prepare.length > 0) {
@@ -58,6 +59,8 @@ class WebKitTab {
       const page = readFileSync(fileURLToPath(url), "utf8");
       const copy = join(this.engine.scratch, `prepared-${this.engine.copies++}.html`);
       writeFileSync(copy, page.replace(/<head>/i, `<head>${prepare.map(scriptTag).join("")}`));
+      const wasmScript = join(dirname(fileURLToPath(url)), "tumbrix.wasm.js");
+      if (existsSync(wasmScript)) copyFileSync(wasmScript, join(this.engine.scratch, "tumbrix.wasm.js"));
       shown = `file://${copy}${new URL(url).hash}`;
     }
     await this.send("POST", "/url", { url: shown });
