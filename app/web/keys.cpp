@@ -36,8 +36,9 @@ const KeyControl* find(const char* key) {
 // is left to the browser. "P" (Shift or Caps Lock) and a p typed with Ctrl, Alt or Meta are
 // other characters on the desktop and do nothing here either.
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-    const KeyControl* taken = find(event->key);
     const bool modified = event->ctrlKey || event->altKey || event->metaKey;
+    if (!modified && watchKey(event->key)) return true;
+    const KeyControl* taken = find(event->key);
     if (taken == nullptr || (taken->letter && modified)) return false;
     giveControl(taken->control);
     return true;
@@ -77,6 +78,7 @@ void nameRButton() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixPressKey(const char* key) {
+    if (watchKey(key)) return;
     if (const KeyControl* taken = find(key)) giveControl(taken->control);
 }
 
