@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,8 +45,9 @@ bool titleBecomes(GameProcess& game, const std::string& title) {
 
 class WatchingTest : public GameTest {
 protected:
-    // Plays kPlayed with a recording, the picture after each key kept in order.
-    std::vector<Shot> playAndRecord() {
+    // Plays kPlayed with a recording, the picture after each key kept in order; `events` is then
+    // the count of events written down.
+    std::vector<Shot> playAndRecord(int* events = nullptr) {
         LaunchOptions options;
         options.workDir = dir_.path();
         options.countFrames = true;
@@ -60,15 +62,18 @@ protected:
             addPicture(pictures, steadyShot(*player).value_or(Shot()));
         }
         if (player->closeWindow(Seconds(30)) != std::optional<int>(0)) return {};
+        const std::string run = readFile(dir_.file("run.tumbrix")).value_or("");
+        const std::size_t end = run.rfind("\nend ");
+        if (events != nullptr && end != std::string::npos) *events = std::stoi(run.substr(end + 5));
         return pictures;
     }
 
     // Watches the recording on the slowed clock: it stands all but still unless a key moves it.
-    GameProcess* watch() {
+    GameProcess* watch(const std::string& recording = "run.tumbrix") {
         LaunchOptions options;
         options.workDir = dir_.path();
         options.countFrames = true;
-        options.arguments = {"--replay", "run.tumbrix"};
+        options.arguments = {"--replay", recording};
         options.fakeTime = kPinnedSlowClock;
         return start(options);
     }
@@ -78,15 +83,17 @@ protected:
         std::vector<Shot> pictures;
         for (int i = 0; i < times; ++i) {
             if (!typeScript(game, key)) break;
-            pictures.push_back(steadyShot(game).value_or(Shot()));
+            pictures.push_back(game.shot());  // steady: typeScript waited for that
         }
         return pictures;
     }
 };
 
 TEST_F(WatchingTest, StepsAndJumpsShowThePicturesThePlayerSaw) {
-    const std::vector<Shot> played = playAndRecord();
+    int events = 0;
+    const std::vector<Shot> played = playAndRecord(&events);
     ASSERT_GE(played.size(), 8u) << "the played game's pictures";
+    ASSERT_GE(events, static_cast<int>(std::size(kPlayed)));
     GameProcess* watching = watch();
     ASSERT_NE(watching, nullptr);
 
@@ -98,8 +105,9 @@ TEST_F(WatchingTest, StepsAndJumpsShowThePicturesThePlayerSaw) {
     ASSERT_NE(half, std::string::npos) << title;
     const std::string length = title.substr(half + 3, title.rfind(' ') - half - 3);
     EXPECT_EQ(title, "Tumbrix - " + length + " / " + length + " x1") << "at the end";
-    std::vector<Shot> back = press(*watching, "comma", 60);
-    ASSERT_EQ(back.size(), 60u);
+    // One more than there are events: the last stays at the start.
+    std::vector<Shot> back = press(*watching, "comma", events + 1);
+    ASSERT_EQ(back.size(), static_cast<std::size_t>(events + 1));
     EXPECT_TRUE(back.back() == played.front()) << ", stops at the start";
     std::vector<Shot> backward;
     for (auto shot = back.rbegin(); shot != back.rend(); ++shot) addPicture(backward, *shot);
@@ -111,7 +119,7 @@ TEST_F(WatchingTest, StepsAndJumpsShowThePicturesThePlayerSaw) {
     EXPECT_TRUE(steadyShot(*watching) == played.front()) << "Home shows the start";
     EXPECT_EQ(watching->title(), "Tumbrix - 0:00.0 / " + length + " x1");
     std::vector<Shot> forward = {played.front()};
-    for (const Shot& shot : press(*watching, "period", 60)) {
+    for (const Shot& shot : press(*watching, "period", events + 1)) {
         addPicture(forward, shot);
     }
     EXPECT_TRUE(forward == backward) << forward.size() << " pictures stepping on: " << "stepping on shows what stepping back showed";
@@ -124,8 +132,7 @@ TEST_F(WatchingTest, StepsAndJumpsShowThePicturesThePlayerSaw) {
 }
 
 TEST_F(WatchingTest, PlusAndMinusSetThePaceTheTitleShows) {
-    ASSERT_FALSE(playAndRecord().empty());
-    GameProcess* watching = watch();
+    GameProcess* watching = watch(std::string(TUMBRIX_CORPUS_DIR) + "/whole-game.tumbrix");
     ASSERT_NE(watching, nullptr);
     ASSERT_TRUE(typeScript(*watching, "Home"));
     const std::string title = watching->title();
