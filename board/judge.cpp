@@ -4,20 +4,13 @@
 
 #include <openssl/evp.h>
 
-#include <mutex>
-
 #include "game/daily.h"
-#include "game/piece.h"
 #include "game/recording.h"
 #include "game/replay.h"
-#include "game/state.h"
 
 namespace {
 
 constexpr long long kDaySeconds = 86400;
-
-// The game's rules are one process-wide state: one replay at a time.
-std::mutex rulesLock;
 
 std::string idOf(const std::string& canonical) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -57,21 +50,23 @@ std::string startFault(const RecordingStart& start, long long nowSeconds) {
 // or empty.
 // `played` is set to the number of events up to the one that ended the game.
 std::string replayFault(const Recording& recording, Judgement& judgement, std::size_t& played) {
-    std::lock_guard<std::mutex> hold(rulesLock);
+    ReplayedGame game;
     std::string error;
-    if (!startReplay(recording.start, error)) return error;
+    if (!game.start(recording.start, error)) return error;
     played = 0;
     for (const RecordedEvent& event : recording.events) {
-        if (game.gameOver != 0 && !event.frame && event.control == Control::Resume) {
+        if (game.state().gameOver != 0 && !event.frame && event.control == Control::Resume) {
             return "more than one game: r after the game over";
         }
-        playEvent(event, runRules);
-        if (played == 0 && game.gameOver != 0) played = static_cast<std::size_t>(&event - recording.events.data()) + 1;
+        game.play(event);
+        if (played == 0 && game.state().gameOver != 0) {
+            played = static_cast<std::size_t>(&event - recording.events.data()) + 1;
+        }
     }
-    if (game.gameOver == 0) return "the game is not over";
-    judgement.score = game.score;
-    judgement.lines = game.lines;
-    judgement.level = game.level;
+    if (game.state().gameOver == 0) return "the game is not over";
+    judgement.score = game.state().score;
+    judgement.lines = game.state().lines;
+    judgement.level = game.state().level;
     return {};
 }
 

@@ -20,6 +20,6 @@ struct Judgement {
 // every time zone can finish it; `nowSeconds` is the board's clock.
 bool dayIsOpen(long long day, long long nowSeconds);
 
-// Reads and replays `text`. The rules run on the game's one process-wide state, so replays take
-// turns; each is a fraction of a millisecond.
+// Reads and replays `text`, on a game of its own: judges run on any number of threads at once,
+// each replay a fraction of a millisecond.
 Judgement judgeRecording(std::string_view text, long long nowSeconds);

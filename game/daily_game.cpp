@@ -11,13 +11,10 @@ bool dayBestOf(const Recording& kept, long long day, int& best, std::string& err
         error = "not the game of " + dayText(day);
         return false;
     }
-    // The check runs through the one game: what it changes is put back after.
-    const GameState before = game;
-    std::string line;
-    const bool played = checkRecording(kept, line, error);
-    if (played) best = game.score;
-    game = before;
-    return played;
+    ReplayedGame check;
+    if (!playRecording(kept, check, error)) return false;
+    best = check.state().score;
+    return true;
 }
 
 void startDailyGame(long long day, const BestScoreStore& store) {

@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "game/glibc_random.h"
 #include "game/piece_random.h"
 #include "game/run_state.h"
 
@@ -11,14 +12,6 @@ namespace {
 constexpr int kPieceTypes = 7;
 constexpr int kSpawnRow = 20;
 constexpr int kSpawnColumn = 4;
-
-// The start second and the count drawn since: enough to draw the same pieces again.
-PieceSequence sequence;
-
-int randomPieceType() {
-    ++sequence.drawn;
-    return nextPieceRandom() % kPieceTypes + 1;
-}
 
 }  // namespace
 
@@ -50,9 +43,8 @@ void triggerGameOver(GameState& state) {
 }
 
 Piece::Piece(GameState& state) : state_(state) {
-    sequence = {static_cast<unsigned>(std::time(nullptr)), 0};
-    seedPieceRandom(sequence.seed);
-    type = randomPieceType();
+    seedSource(static_cast<unsigned>(std::time(nullptr)));
+    type = randomType();
     y = 0;
     // Known from the start, so that an arrow key before the first frame acts on the spawn pose.
     refreshPose();
@@ -60,19 +52,48 @@ Piece::Piece(GameState& state) : state_(state) {
     setMessageText(state_, kPauseText);
 }
 
-PieceSequence pieceSequence() { return sequence; }
+Piece::Piece(GameState& state, GlibcRandom& source) : state_(state), ownSource_(&source) {}
 
-int replayPieceSequence(PieceSequence where) {
-    sequence = {where.seed, 0};
-    seedPieceRandom(where.seed);
-    int type = 0;
-    while (sequence.drawn < where.drawn) type = randomPieceType();
-    return type;
+PieceSequence pieceSequence() { return piece.sequence(); }
+
+int replayPieceSequence(PieceSequence where) { return piece.redraw(where); }
+
+// The start second and the count drawn since: enough to draw the same pieces again.
+void Piece::seedSource(unsigned seed) {
+    sequence_ = {seed, 0};
+    if (ownSource_ != nullptr) {
+        ownSource_->seed(seed);
+    } else {
+        seedPieceRandom(seed);
+    }
+}
+
+int Piece::randomType() {
+    ++sequence_.drawn;
+    const int next = ownSource_ != nullptr ? ownSource_->next() : nextPieceRandom();
+    return next % kPieceTypes + 1;
+}
+
+int Piece::redraw(PieceSequence where) {
+    seedSource(where.seed);
+    int drawnType = 0;
+    while (sequence_.drawn < where.drawn) drawnType = randomType();
+    return drawnType;
+}
+
+void Piece::takePose(const Piece& other) {
+    angle = other.angle;
+    x = other.x;
+    y = other.y;
+    type = other.type;
+    landed = other.landed;
+    row = other.row;
+    column = other.column;
+    sequence_ = other.sequence_;
 }
 
 void Piece::deal(unsigned seed) {
-    sequence = {seed, 0};
-    seedPieceRandom(seed);
+    seedSource(seed);
     spawn();
 }
 
@@ -123,7 +144,7 @@ bool Piece::lockCellsFree() const {
 
 void Piece::spawn() {
     y = 0;
-    type = randomPieceType();
+    type = randomType();
     angle = 0;
     x = 0;
     refreshPose();
@@ -147,7 +168,7 @@ void Piece::endFall() {
 
 void Piece::update() {
     GameState& s = state_;
-    s.now = s.elapsedTime();
+    if (s.elapsedTime != nullptr) s.now = s.elapsedTime();
     landed = 0;
     refreshPose();
     // A piece shown over settled cells (after a spawn or a row removal) rests where it is:

@@ -19,21 +19,28 @@ void triggerGameOver(GameState& state);
 // Where the pieces stand in their sequence: the start second that seeded it and how many pieces
 // have been drawn from it.
 struct PieceSequence {
-    unsigned seed;
-    int drawn;
+    unsigned seed = 0;
+    int drawn = 0;
 };
+// The window's piece's place in its sequence.
 PieceSequence pieceSequence();
 
-// Seeds the sequence again and draws `where.drawn` pieces from it, as a game that reached that
-// point did; returns the type of the last one drawn (0 when none).
+// Seeds the window's piece's sequence again and draws `where.drawn` pieces from it, as a game
+// that reached that point did; returns the type of the last one drawn (0 when none).
 int replayPieceSequence(PieceSequence where);
+
+class GlibcRandom;
 
 // The one falling piece. `row` is its lock row: the row the pivot settles into. Every block is
 // shown one row lower, and the landing, shift and turn tests look at those shown cells.
 class Piece {
 public:
-    // Seeds the random source, draws the first type and writes the first status texts.
+    // The window's piece: its types come from the platform's source, which it seeds with the
+    // start second; it draws the first type and writes the first status texts.
     explicit Piece(GameState& state);
+    // A piece of a game of its own: its types come from `source`, a generator of that game's,
+    // and nothing is drawn until its owner deals or redraws.
+    Piece(GameState& state, GlibcRandom& source);
 
     // One frame's gravity step, landing test, settling, spawning and game-over test.
     // Drawing the piece is the renderer's part of the frame.
@@ -46,6 +53,15 @@ public:
     // Seeds the sequence with `seed` and brings in its first piece at the spawn pose, as a game
     // started at that second does: how a daily game deals its day again.
     void deal(unsigned seed);
+
+    // Where this piece stands in its sequence.
+    PieceSequence sequence() const { return sequence_; }
+    // Seeds the source again and draws `where.drawn` types from it, as a game that reached that
+    // point did; returns the type of the last one drawn (0 when none).
+    int redraw(PieceSequence where);
+    // Takes another piece's pose and place in the sequence; the source is left as it is, so the
+    // caller brings it to the same point (a copied generator, or redraw).
+    void takePose(const Piece& other);
 
     // Puts the piece at a pose, as a recording's start has it.
     void place(int newType, int newX, int newY, int newAngle);
@@ -83,6 +99,10 @@ private:
     bool lockCellsFree() const;
     void endFall();               // settle, spawn and the game-over test
     void spawn();
+    int randomType();             // the next type from the source, counted in the sequence
+    void seedSource(unsigned seed);
 
     GameState& state_;
+    GlibcRandom* ownSource_ = nullptr;  // null: the platform's process-wide source
+    PieceSequence sequence_;
 };

@@ -13,7 +13,8 @@ constexpr int kCellSize = 20;     // pixels of the drawing space per cell
 using PlayfieldRow = std::array<int, kFieldColumns>;
 using Playfield = std::array<PlayfieldRow, kFieldRows>;
 
-// Milliseconds since start-up. The game reads GLUT's clock; tests set exact values.
+// Milliseconds since start-up. The game reads GLUT's clock; tests set exact values. A game
+// replayed on a value of its own has none: its owner sets `now` before each frame.
 using ElapsedTimeSource = int (*)();
 int noElapsedTime();
 

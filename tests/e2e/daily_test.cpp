@@ -4,9 +4,11 @@
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/game_test.h"
 #include "tests/e2e/key_scripts.h"
@@ -130,17 +132,21 @@ TEST_F(DailyTest, AGameThatRunsPastMidnightStaysItsDaysGame) {
     ASSERT_NE(firstPiece, 0);
     slow->kill();
 
-    // A clock twenty times as fast: the game's first second ends 50 ms after it starts.
+    // A clock twenty times as fast, 20 s before midnight: the game has a whole second to read
+    // its day however slowly it starts, and midnight comes a second after its clock began, which
+    // is before its first picture. The new try starts only once that second is surely over.
     LaunchOptions options;
     options.workDir = dir_.path();
-    options.fakeTime = "@2026-03-14 23:59:59 x20";
+    options.fakeTime = "@2026-03-14 23:59:40 x20";
     options.environment = {"TZ=UTC"};
     options.arguments = {"--daily", "--record", "run.tumbrix"};
     GameProcess* game = start(options);
     ASSERT_NE(game, nullptr);
+    const auto pictureSeen = std::chrono::steady_clock::now();
     const auto pauseMask = pauseMessage(*game);
     ASSERT_TRUE(pauseMask);
     ASSERT_TRUE(dropUntilOver(*game, *pauseMask));
+    std::this_thread::sleep_until(pictureSeen + std::chrono::milliseconds(1100));
     // Paused at once, before the fast clock's gravity moves the new game's first piece.
     game->press(XK_r);
     game->press(XK_p);
@@ -157,7 +163,7 @@ TEST_F(DailyTest, AGameThatRunsPastMidnightStaysItsDaysGame) {
     for (std::size_t line = run.find("events\n") + 7; line < end; line = run.find('\n', line) + 1) {
         lastMs += std::stoll(run.substr(line, run.find(' ', line) - line));
     }
-    ASSERT_GT(lastMs, 1000) << "the game ran past midnight";
+    ASSERT_GT(lastMs, 20000) << "the game ran past midnight";
     const std::string checked = printed(dir_.path(), "--replay run.tumbrix --check");
     EXPECT_EQ(checked.substr(checked.size() - 18), " daily 2026-03-14\n") << checked;
     EXPECT_EQ(checked.substr(0, 14), "score 0 lines ") << "the new try, just begun: " << checked;

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/daily.h"
@@ -37,10 +38,96 @@ TEST(Recording, AGameWrittenDownReplaysToTheSameGame) {
         std::string error;
         ASSERT_TRUE(readRecording(writeRecording(runRecording()), read, error)) << error;
         EXPECT_EQ(read.events, runRecording().events);
-        std::string line;
-        ASSERT_TRUE(checkRecording(read, line, error)) << error;
-        EXPECT_EQ(whole(game, piece), live);
+        ReplayedGame replayed;
+        ASSERT_TRUE(playRecording(read, replayed, error)) << error;
+        EXPECT_EQ(whole(replayed.state(), replayed.piece()), live);
+        const std::string line = replayed.checkLine();
         EXPECT_EQ(line.substr(0, line.find(" lines")), "score " + std::to_string(liveScore));
+
+        // The window's own replay, event by event through its rules, comes to the same game.
+        ASSERT_TRUE(startReplay(read.start, error)) << error;
+        for (const RecordedEvent& event : read.events) playEvent(event, runRules);
+        EXPECT_EQ(whole(game, piece), live);
+    }
+}
+
+// A few random games of free and daily runs, written down.
+std::vector<Recording> someRecordings() {
+    std::vector<Recording> recordings;
+    for (unsigned seed : {5u, 6u, 7u}) {
+        if (seed == 7u) {
+            played::startDaily(20526);
+        } else {
+            played::start(seed, 40);
+        }
+        playRandomly(seed, 1500);
+        recordings.push_back(runRecording());
+    }
+    return recordings;
+}
+
+TEST(Replay, GamesReplayedOnManyThreadsAtOnceEndAsOneThreadEndsThem) {
+    const std::vector<Recording> recordings = someRecordings();
+    std::vector<std::string> expected;
+    std::string error;
+    for (const Recording& r : recordings) {
+        ReplayedGame one;
+        ASSERT_TRUE(playRecording(r, one, error)) << error;
+        expected.push_back(whole(one.state(), one.piece()) + one.checkLine());
+    }
+    constexpr int kThreads = 4;
+    std::vector<std::vector<std::string>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const Recording& r = recordings[(t + round) % recordings.size()];
+                ReplayedGame mine;
+                std::string why;
+                playRecording(r, mine, why);
+                seen[t].push_back(whole(mine.state(), mine.piece()) + mine.checkLine());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (int round = 0; round < 20; ++round) {
+            EXPECT_EQ(seen[t][round], expected[(t + round) % recordings.size()]) << "thread " << t;
+        }
+    }
+}
+
+// Any moment reached apart is the window's game at that moment; shown in the window, the rest of
+// the recording plays on there to the same end, the next pieces included; and a copy taken at that
+// moment plays on to the same end too.
+TEST(Replay, AMomentReachedApartIsTheWindowsGameThereAndPlaysOnFromIt) {
+    const std::vector<Recording> recordings = someRecordings();
+    std::string error;
+    for (const Recording& r : recordings) {
+        ReplayedGame end;
+        ASSERT_TRUE(playRecording(r, end, error)) << error;
+        const std::size_t n = r.events.size();
+        for (std::size_t cut : {std::size_t{0}, std::size_t{1}, n / 3, n / 2, n - 1, n, n + 5}) {
+            SCOPED_TRACE("cut at event " + std::to_string(cut) + " of " + std::to_string(n));
+            ASSERT_TRUE(startReplay(r.start, error)) << error;
+            for (std::size_t i = 0; i < cut && i < n; ++i) playEvent(r.events[i], runRules);
+            const std::string windowThere = whole(game, piece);
+
+            ReplayedGame there;
+            ASSERT_TRUE(replayTo(r, cut, there, error)) << error;
+            EXPECT_EQ(whole(there.state(), there.piece()), windowThere);
+
+            ReplayedGame copy = there;
+            ASSERT_TRUE(startReplay(r.start, error)) << error;
+            there.showIn(game, piece);
+            EXPECT_EQ(whole(game, piece), windowThere);
+            for (std::size_t i = cut; i < n; ++i) {
+                playEvent(r.events[i], runRules);
+                copy.play(r.events[i]);
+            }
+            EXPECT_EQ(whole(game, piece), whole(end.state(), end.piece()));
+            EXPECT_EQ(whole(copy.state(), copy.piece()) + copy.checkLine(), whole(end.state(), end.piece()) + end.checkLine());
+        }
     }
 }
 
