@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/piece.h"
 #include "game/replay.h"
 #include "game/state.h"
 
@@ -23,21 +24,22 @@ std::size_t eventsDueBy(const Recording& recording, long long momentMs) {
 }
 
 bool showAfter(const Recording& recording, std::size_t events, std::string& error) {
-    if (!startReplay(recording.start, error)) return false;
-    events = std::min(events, recording.events.size());
-    for (std::size_t i = 0; i < events; ++i) playEvent(recording.events[i], runRules);
+    ReplayedGame moment;
+    if (!replayTo(recording, events, moment, error)) return false;
+    moment.showIn(game, piece);
     return true;
 }
 
 // A game's lines only grow until r starts the next game, which sets them back to 0.
 std::vector<long long> rowsClearedAt(const Recording& recording) {
     std::vector<long long> moments;
+    ReplayedGame replayed;
     std::string error;
-    if (!startReplay(recording.start, error)) return moments;
+    if (!replayed.start(recording.start, error)) return moments;
     for (const RecordedEvent& event : recording.events) {
-        const int linesBefore = game.lines;
-        playEvent(event, runRules);
-        if (game.lines > linesBefore) moments.push_back(momentOf(recording, event));
+        const int linesBefore = replayed.state().lines;
+        replayed.play(event);
+        if (replayed.state().lines > linesBefore) moments.push_back(momentOf(recording, event));
     }
     return moments;
 }

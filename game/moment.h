@@ -18,13 +18,13 @@ long long lengthOf(const Recording& recording);
 std::size_t eventsDueBy(const Recording& recording, long long momentMs);
 
 // Puts the window's game and piece where they stood after the recording's first `events` events
-// (at most all of them): what the player saw then. The game is replayed from the start, so any
-// moment is reached exactly, backwards as well as forwards. False with the reason when the
-// recording cannot start.
+// (at most all of them): what the player saw then. The game is replayed from the start on a game
+// of its own, then shown, so any moment is reached exactly, backwards as well as forwards. False
+// with the reason when the recording cannot start.
 bool showAfter(const Recording& recording, std::size_t events, std::string& error);
 
 // The moments at which rows were cleared, in order: where a watching's bar is marked. The
-// recording is played through the window's game, which is left where it ends.
+// recording plays on a game of its own.
 std::vector<long long> rowsClearedAt(const Recording& recording);
 
 // A moment as minutes, seconds and tenths, the tenths cut, not rounded: "1:23.4", "0:00.0".

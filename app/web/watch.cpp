@@ -11,7 +11,6 @@
 #include "app/web/shell.h"
 #include "game/moment.h"
 #include "game/recorder.h"
-#include "game/replay.h"
 #include "game/run_state.h"
 #include "game/state.h"
 #include "game/watching.h"
@@ -88,10 +87,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixWatch(const char* text) {
     doing = Doing::Waiting;
     Recording recording;
     std::string error;
-    if (!readRecording(text, recording, error) || !startReplay(recording.start, error)) return copied(error);
+    if (!readRecording(text, recording, error) || !watching.begin(recording, pageNowMs(), error)) {
+        return copied(error);
+    }
     std::string moments;
     for (long long ms : rowsClearedAt(recording)) moments += (moments.empty() ? "" : ",") + std::to_string(ms);
-    watching.begin(recording, pageNowMs(), error);
     markRowsCleared(moments.c_str());
     shownLine.clear();
     doing = Doing::Watching;
