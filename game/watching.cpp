@@ -112,10 +112,13 @@ long long Watching::nextDueMs() const {
     return shellTimeOf(momentOf(recording_, recording_.events[next_]));
 }
 
+// At a fast pace the tenths go by faster than anyone reads them: the line changes at most ten
+// times a second of the shell's clock.
 long long Watching::nextTickMs(long long nowMs) const {
+    constexpr long long kFewestMsBetweenLines = 100;
     const long long moment = momentMs(nowMs);
     if (paused_ || moment >= lengthMs()) return -1;
-    return shellTimeOf(moment / 100 * 100 + 100);
+    return std::max(shellTimeOf(moment / 100 * 100 + 100), nowMs + kFewestMsBetweenLines);
 }
 
 // The first shell millisecond at which the watching's clock reaches `momentMs`.

@@ -50,7 +50,8 @@ public:
 
     // The shell's time at which the next event comes due; -1 when none will while paused or done.
     long long nextDueMs() const;
-    // The shell's time at which the line's moment next changes; -1 when it stands still.
+    // The shell's time at which the line's moment next changes, at most ten times a second; -1
+    // when it stands still.
     long long nextTickMs(long long nowMs) const;
 
 private:

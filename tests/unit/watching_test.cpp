@@ -229,9 +229,11 @@ TEST(Watching, TheLineShowsTheMomentTheLengthAndThePace) {
     ASSERT_TRUE(watching.begin(r, 1000, error)) << error;
     watching.faster(1000);
     EXPECT_EQ(watching.line(1000 + 41728), "1:23.4 / 10:05.0 x2");
-    EXPECT_EQ(watching.nextTickMs(1000 + 41728), 1000 + 41750) << "at 1:23.5";
+    EXPECT_EQ(watching.nextTickMs(1000 + 41728), 1000 + 41828) << "1:23.5 comes sooner than a tenth of a second";
     EXPECT_EQ(watching.line(1LL << 40), "10:05.0 / 10:05.0 x2") << "the end stops the clock";
     EXPECT_EQ(watching.nextTickMs(1LL << 40), -1);
+    for (int i = 0; i < 3; ++i) watching.slower(1000 + 41728);
+    EXPECT_EQ(watching.nextTickMs(1000 + 41728), 1000 + 41728 + 176) << "at x1/4, 1:23.5 is 44 ms x 4 away";
 }
 
 }  // namespace

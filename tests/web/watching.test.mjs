@@ -144,6 +144,27 @@ describe("watching at any moment", () => {
     await tab.close();
   });
 
+  test("a phone's buttons jump with Move left and Move right and step with Turn and Drop", async () => {
+    const tab = await open(`${fragment}&t=0`);
+    // A finger on a button and off it at once, as a tap sends it.
+    const tap = (name) => tab.evaluate((name) => {
+      const button = document.querySelector(`.pad button[aria-label="${name}"]`);
+      button.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, cancelable: true, pointerType: "touch" }));
+      button.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, pointerType: "touch" }));
+    }, name);
+    for (const name of ["Move right", "Move right", "Move right", "Move left"]) await tap(name);
+    await frames(tab);
+    await assertShows(tab, atTen, "three jumps on and one back");
+    await tap("Turn");
+    await frames(tab);
+    const stepped = await tab.evaluate(() => Number(document.getElementById("moment").value));
+    assert.ok(stepped > 10000, `Turn: the next event, after 10 s, at ${stepped} ms`);
+    await tap("Drop");
+    await frames(tab);
+    await assertShows(tab, atTen, "and the one before: the last event by 10 s");
+    await tab.close();
+  });
+
   test("the bar takes the watching to its moment, paused, and is marked where rows were cleared", async () => {
     const tab = await open(fragment);
     const marks = await tab.evaluate(() => Array.from(document.querySelectorAll("#rows-cleared option"), (o) => Number(o.value)));
