@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -61,8 +63,8 @@ EM_JS(void, offerWatching, (), {
     Module.watchAt = function(ms) { _tumbrixWatchAt(ms); };
 });
 
-// The watching's line and bar: its moment, length and pace, and where it stands; the page keeps
-// the bar where a finger or a key holds it.
+// The watching's line (its moment, length and pace) and where its bar stands, whether it is
+// paused: the page shows them, and a link copied while paused names the moment.
 EM_JS(void, showWatchingLine, (const char* line, double momentMs, double lengthMs, int paused), {
     if (Module.showWatching) Module.showWatching(UTF8ToString(line), momentMs, lengthMs, !!paused);
 });
@@ -100,7 +102,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixWatch(const char* text) {
 
 // The watched game at a moment of its clock, paused there: a link's t= and the bar.
 extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixWatchAt(double momentMs) {
-    if (doing != Doing::Watching) return;
+    if (doing != Doing::Watching || !std::isfinite(momentMs)) return;
+    momentMs = std::clamp(momentMs, 0.0, 1e15);  // a whole number of milliseconds fits
     const long long now = pageNowMs();
     watching.pause(now);
     watching.seek(static_cast<long long>(momentMs), now);
