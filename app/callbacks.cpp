@@ -72,6 +72,8 @@ std::string gameTitle() { return game.daily ? "Tumbrix - daily " + dayText(game.
 
 void titleTheWindow() { glutSetWindowTitle(gameTitle().c_str()); }
 
+std::string watchingTitle(const std::string& line) { return gameTitle() + " - " + line; }
+
 void openGameWindow(int& argc, char** argv, int scale) {
     game.elapsedTime = glutElapsedTime;
     glutInit(&argc, argv);

@@ -1,6 +1,6 @@
 // What recordings cost: the size of a ten-minute game written down and packed in a link, the time
-// to check it without a window, and what writing each frame down adds to a frame's rules,
-// allocations included. No window: the rules and the recorder alone.
+// to check it without a window and to seek to its last moment, and what writing each frame down
+// adds to a frame's rules, allocations included. No window: the rules and the recorder alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "bench/alloc_count.h"
 #include "game/link.h"
+#include "game/moment.h"
 #include "game/recorder.h"
 #include "game/recording.h"
 #include "game/replay.h"
@@ -80,12 +81,20 @@ void frameRulesWrittenDown(benchmark::State& state) {
 }
 BENCHMARK(frameRulesWrittenDown);
 
-double medianCheckMs(const Recording& recording) {
+// The longest move a watching makes: to the last picture, replayed from the start.
+void seekTenMinutesToTheEnd(benchmark::State& state) {
+    const Recording& recording = tenMinutes();
+    std::string error;
+    for (auto _ : state) showAfter(recording, recording.events.size(), error);
+}
+BENCHMARK(seekTenMinutesToTheEnd)->Unit(benchmark::kMillisecond);
+
+template <typename Run>
+double medianMs(const Run& run) {
     std::vector<double> ms;
-    std::string line, error;
     for (int i = 0; i < 21; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        checkRecording(recording, line, error);
+        run();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(ms.begin(), ms.begin() + 10, ms.end());
@@ -105,8 +114,13 @@ int main(int argc, char** argv) {
                 recording.events.size(), framesIn(recording), line.c_str());
     std::printf("INFO  ten minutes of play written down: %zu bytes; in a link: %zu characters\n", text.size(),
                 replayFragment(text).size());
-    const double ms = medianCheckMs(recording);
+    const double ms = medianMs([&] { checkRecording(recording, line, error); });
     std::printf("%s  a ten-minute game checks in %.2f ms without a window (target: under 100 ms)\n",
                 ms < 100 ? "PASS" : "FAIL", ms);
+    // A watching's move must leave the rest of a 60 Hz frame for the picture.
+    const double seekMs = medianMs([&] { showAfter(recording, recording.events.size(), error); });
+    std::printf("%s  the longest seek of a ten-minute game takes %.3f ms (target: under 4 ms, a quarter "
+                "of a frame)\n",
+                seekMs < 4 ? "PASS" : "FAIL", seekMs);
     return 0;
 }

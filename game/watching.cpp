@@ -1,13 +1,31 @@
-// Watching a recording: its events played as the shell's clock reaches their times.
+// Watching a recording: its events played as the watching's clock reaches their times, and its
+// moves to any moment, each replayed from the start.
 #include "game/watching.h"
 
+#include <algorithm>
+
+#include "game/moment.h"
 #include "game/replay.h"
+
+namespace {
+
+constexpr int kSlowestQuarters = 1;   // a quarter of the game's pace
+constexpr int kFastestQuarters = 64;  // 16 times it
+
+std::string paceText(int quarters) {
+    if (quarters >= 4) return "x" + std::to_string(quarters / 4);
+    return "x1/" + std::to_string(4 / quarters);
+}
+
+}  // namespace
 
 bool Watching::begin(const Recording& recording, long long nowMs, std::string& error) {
     if (!startReplay(recording.start, error)) return false;
     recording_ = recording;
     next_ = 0;
-    startMs_ = nowMs;
+    anchorNowMs_ = nowMs;
+    anchorMomentMs_ = 0;
+    paceQuarters_ = 4;
     paused_ = false;
     return true;
 }
@@ -16,7 +34,8 @@ bool Watching::begin(const Recording& recording, long long nowMs, std::string& e
 // gone once it has run, and the player's game drew the next frame at once (app/frame.cpp).
 bool Watching::catchUp(long long nowMs, void (*frame)()) {
     bool played = false;
-    while (!paused_ && !finished() && dueAt(recording_.events[next_]) <= nowMs) {
+    const long long moment = momentMs(nowMs);
+    while (!paused_ && !finished() && momentOf(recording_, recording_.events[next_]) <= moment) {
         playEvent(recording_.events[next_++], frame);
         played = true;
     }
@@ -25,21 +44,92 @@ bool Watching::catchUp(long long nowMs, void (*frame)()) {
 
 void Watching::pause(long long nowMs) {
     if (paused_) return;
+    anchor(nowMs);
     paused_ = true;
-    pausedAtMs_ = nowMs;
 }
 
 void Watching::resume(long long nowMs) {
     if (!paused_) return;
+    anchorNowMs_ = nowMs;
     paused_ = false;
-    startMs_ += nowMs - pausedAtMs_;
+}
+
+void Watching::step(int events, long long nowMs) {
+    pause(nowMs);
+    const long long to = std::clamp<long long>(static_cast<long long>(next_) + events, 0,
+                                               static_cast<long long>(recording_.events.size()));
+    const std::size_t count = static_cast<std::size_t>(to);
+    moveTo(count, count == 0 ? 0 : momentOf(recording_, recording_.events[count - 1]), nowMs);
+}
+
+void Watching::skip(long long gameMs, long long nowMs) { seek(momentMs(nowMs) + gameMs, nowMs); }
+
+void Watching::toStart(long long nowMs) {
+    pause(nowMs);
+    seek(0, nowMs);
+}
+
+void Watching::toEnd(long long nowMs) { seek(lengthMs(), nowMs); }
+
+void Watching::seek(long long momentMs, long long nowMs) {
+    momentMs = std::clamp(momentMs, 0LL, lengthMs());
+    moveTo(eventsDueBy(recording_, momentMs), momentMs, nowMs);
+}
+
+// The recording started once, so it starts again: no error can come.
+void Watching::moveTo(std::size_t events, long long momentMs, long long nowMs) {
+    std::string error;
+    showAfter(recording_, events, error);
+    next_ = events;
+    anchorNowMs_ = nowMs;
+    anchorMomentMs_ = momentMs;
+}
+
+void Watching::faster(long long nowMs) {
+    anchor(nowMs);
+    paceQuarters_ = std::min(paceQuarters_ * 2, kFastestQuarters);
+}
+
+void Watching::slower(long long nowMs) {
+    anchor(nowMs);
+    paceQuarters_ = std::max(paceQuarters_ / 2, kSlowestQuarters);
+}
+
+long long Watching::momentMs(long long nowMs) const {
+    if (paused_) return anchorMomentMs_;
+    const long long moved = (nowMs - anchorNowMs_) * paceQuarters_ / 4;
+    return std::min(anchorMomentMs_ + std::max(0LL, moved), std::max(anchorMomentMs_, lengthMs()));
+}
+
+long long Watching::lengthMs() const { return lengthOf(recording_); }
+
+std::string Watching::line(long long nowMs) const {
+    return momentText(momentMs(nowMs)) + " / " + momentText(lengthMs()) + " " + paceText(paceQuarters_);
 }
 
 long long Watching::nextDueMs() const {
     if (paused_ || finished()) return -1;
-    return dueAt(recording_.events[next_]);
+    return shellTimeOf(momentOf(recording_, recording_.events[next_]));
 }
 
-long long Watching::dueAt(const RecordedEvent& event) const {
-    return startMs_ + (event.ms - recording_.start.clockMs);
+// At a fast pace the tenths go by faster than anyone reads them: the line changes at most ten
+// times a second of the shell's clock.
+long long Watching::nextTickMs(long long nowMs) const {
+    constexpr long long kFewestMsBetweenLines = 100;
+    const long long moment = momentMs(nowMs);
+    if (paused_ || moment >= lengthMs()) return -1;
+    return std::max(shellTimeOf(moment / 100 * 100 + 100), nowMs + kFewestMsBetweenLines);
+}
+
+// The first shell millisecond at which the watching's clock reaches `momentMs`.
+long long Watching::shellTimeOf(long long momentMs) const {
+    const long long ahead = std::max(0LL, momentMs - anchorMomentMs_) * 4;
+    return anchorNowMs_ + (ahead + paceQuarters_ - 1) / paceQuarters_;
+}
+
+// The watching's clock restarted from where it stands, so that a new pace or a pause counts
+// from now.
+void Watching::anchor(long long nowMs) {
+    anchorMomentMs_ = momentMs(nowMs);
+    anchorNowMs_ = nowMs;
 }

@@ -1,5 +1,6 @@
-// A recording watched at its own pace on a shell's clock: which events have come due, with the
-// time the watching stood paused left out. The shell shows the pictures and keeps the time.
+// A recording watched on a shell's clock: which events have come due at the watching's pace, with
+// the time it stood paused left out, and the moves to any moment of it. The shell shows the
+// pictures, keeps the time and maps its keys onto these calls.
 #pragma once
 
 #include <string>
@@ -8,7 +9,8 @@
 
 class Watching {
 public:
-    // Sets the game to the recording's start (see startReplay), its first moment at `nowMs`.
+    // Sets the game to the recording's start (see startReplay), its first moment at `nowMs`,
+    // running at the game's own pace.
     bool begin(const Recording& recording, long long nowMs, std::string& error);
 
     // Plays every event due by `nowMs`, frames through `frame` (which shows its picture). Returns
@@ -22,15 +24,47 @@ public:
     bool paused() const { return paused_; }
     bool finished() const { return next_ >= recording_.events.size(); }
 
+    // The moves to another moment. Each puts the game where the player's stood then, replayed
+    // from the start without a picture: the shell then shows the game as it stands. A move past
+    // either end stops there.
+    // The next event (+1) or the one before (-1), paused there.
+    void step(int events, long long nowMs);
+    // So many milliseconds on or back on the game's clock, paused or running as it was.
+    void skip(long long gameMs, long long nowMs);
+    // Home: the start, paused. End: the last picture, paused or running as it was.
+    void toStart(long long nowMs);
+    void toEnd(long long nowMs);
+    // Any moment on the game's clock, paused or running as it was: the page's bar and links.
+    void seek(long long momentMs, long long nowMs);
+
+    // The pace, doubled or halved: from a quarter of the game's own to 16 times it.
+    void faster(long long nowMs);
+    void slower(long long nowMs);
+
+    // Where the watching stands on the game's clock, and its whole length.
+    long long momentMs(long long nowMs) const;
+    long long lengthMs() const;
+    // The watching's line: its moment, its length and its pace, "1:23.4 / 10:05.0 x2".
+    std::string line(long long nowMs) const;
+    const Recording& recording() const { return recording_; }
+
     // The shell's time at which the next event comes due; -1 when none will while paused or done.
     long long nextDueMs() const;
+    // The shell's time at which the line's moment next changes, at most ten times a second; -1
+    // when it stands still.
+    long long nextTickMs(long long nowMs) const;
 
 private:
-    long long dueAt(const RecordedEvent& event) const;
+    long long shellTimeOf(long long momentMs) const;
+    void anchor(long long nowMs);
+    void moveTo(std::size_t events, long long momentMs, long long nowMs);
 
     Recording recording_;
     std::size_t next_ = 0;
-    long long startMs_ = 0;  // the shell's time of the recording's first moment, moved on by pauses
+    // The watching's clock: at the shell's `anchorNowMs_` it stood at `anchorMomentMs_` of the
+    // game's, and it moves on at `paceQuarters_` quarters of the game's pace unless paused.
+    long long anchorNowMs_ = 0;
+    long long anchorMomentMs_ = 0;
+    int paceQuarters_ = 4;
     bool paused_ = false;
-    long long pausedAtMs_ = 0;
 };

@@ -34,19 +34,22 @@ const KeyControl* find(const char* key) {
 
 // Whether a key goes to a field of the page that takes typing (the board's name, ...): what is
 // typed there is the player's text, not the game's keys, p and r and the arrows included. A
-// check box takes no text: the game's keys pass it by.
+// check box takes no text, and the watching's bar takes the watching's keys: the game's keys
+// pass them by.
 EM_JS(int, typingInAField, (), {
     var focused = document.activeElement;
-    return focused && focused.matches("textarea, select, [contenteditable], input:not([type=checkbox])") ? 1 : 0;
+    return focused && focused.matches("textarea, select, [contenteditable], input:not([type=checkbox]):not([type=range])") ? 1 : 0;
 });
 
 // Keys the game takes never reach the page, so the arrows do not scroll it; every other key,
 // and every key typed into a field, is left to the browser. "P" (Shift or Caps Lock) and a p typed with Ctrl, Alt or Meta are
 // other characters on the desktop and do nothing here either.
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-    const KeyControl* taken = find(event->key);
     const bool modified = event->ctrlKey || event->altKey || event->metaKey;
-    if (taken == nullptr || (taken->letter && modified) || typingInAField()) return false;
+    if (typingInAField()) return false;
+    if (!modified && watchKey(event->key)) return true;
+    const KeyControl* taken = find(event->key);
+    if (taken == nullptr || (taken->letter && modified)) return false;
     giveControl(taken->control);
     return true;
 }
@@ -85,6 +88,7 @@ void nameRButton() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixPressKey(const char* key) {
+    if (watchKey(key)) return;
     if (const KeyControl* taken = find(key)) giveControl(taken->control);
 }
 

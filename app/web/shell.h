@@ -51,3 +51,7 @@ bool runPageFrame();
 // A control from the page's keys, buttons or gestures: to the player's game, or, while a game is
 // watched, p pauses the watching and r resumes it.
 void giveControl(Control control);
+
+// A key of the watching's own (".", ",", the arrows across, Home, End, "+", "-") while a game is
+// watched: taken, and true; otherwise false, and the key goes on to the game's controls.
+bool watchKey(const char* key);

@@ -3,12 +3,15 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/game_frame.h"
 #include "app/web/shell.h"
+#include "game/moment.h"
 #include "game/recorder.h"
 #include "game/run_state.h"
 #include "game/state.h"
@@ -23,6 +26,9 @@ Doing doing = Doing::Playing;
 
 Watching watching;
 bool framePlayed = false;  // a frame of the watched game drew in this animation frame
+std::string shownLine;      // the watching's line as the page shows it
+bool shownPaused = false;
+long long shownMomentMs = 0;
 
 void showWatchedFrame() {
     drawGameFrame();
@@ -54,6 +60,18 @@ EM_JS(void, offerWatching, (), {
         return said;
     };
     Module.keepBest = function() { _tumbrixKeepBestScore(); };
+    Module.watchAt = function(ms) { _tumbrixWatchAt(ms); };
+});
+
+// The watching's line (its moment, length and pace) and where its bar stands, whether it is
+// paused: the page shows them, and a link copied while paused names the moment.
+EM_JS(void, showWatchingLine, (const char* line, double momentMs, double lengthMs, int paused), {
+    if (Module.showWatching) Module.showWatching(UTF8ToString(line), momentMs, lengthMs, !!paused);
+});
+
+// The moments rows were cleared, as "ms,ms,...": the bar's marks.
+EM_JS(void, markRowsCleared, (const char* moments), {
+    if (Module.markRowsCleared) Module.markRowsCleared(UTF8ToString(moments));
 });
 
 char* copied(const std::string& text) {
@@ -74,8 +92,49 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixWatch(const char* text) {
     if (!readRecording(text, recording, error) || !watching.begin(recording, pageNowMs(), error)) {
         return copied(error);
     }
+    std::string moments;
+    for (long long ms : rowsClearedAt(recording)) moments += (moments.empty() ? "" : ",") + std::to_string(ms);
+    markRowsCleared(moments.c_str());
+    shownLine.clear();
     doing = Doing::Watching;
     return nullptr;
+}
+
+// The watched game at a moment of its clock, paused there: a link's t= and the bar.
+extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixWatchAt(double momentMs) {
+    if (doing != Doing::Watching || !std::isfinite(momentMs)) return;
+    momentMs = std::clamp(momentMs, 0.0, 1e15);  // a whole number of milliseconds fits
+    const long long now = pageNowMs();
+    watching.pause(now);
+    watching.seek(static_cast<long long>(momentMs), now);
+}
+
+// The watching's own keys, as on the desktop; p and r come as the game's controls.
+bool watchKey(const char* key) {
+    if (doing != Doing::Watching) return false;
+    constexpr long long kSkipMs = 5000;
+    const long long now = pageNowMs();
+    const std::string k = key;
+    if (k == ".") {
+        watching.step(1, now);
+    } else if (k == ",") {
+        watching.step(-1, now);
+    } else if (k == "ArrowRight") {
+        watching.skip(kSkipMs, now);
+    } else if (k == "ArrowLeft") {
+        watching.skip(-kSkipMs, now);
+    } else if (k == "Home") {
+        watching.toStart(now);
+    } else if (k == "End") {
+        watching.toEnd(now);
+    } else if (k == "+") {
+        watching.faster(now);
+    } else if (k == "-") {
+        watching.slower(now);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool startPlaying() {
@@ -100,7 +159,18 @@ bool runPageFrame() {
     }
     if (doing != Doing::Watching) return false;
     framePlayed = false;
-    if (watching.catchUp(pageNowMs(), showWatchedFrame) || !framePlayed) drawGamePicture();
+    const long long now = pageNowMs();
+    if (watching.catchUp(now, showWatchedFrame) || !framePlayed) drawGamePicture();
+    // A paused moment is told exactly, as a link made then carries it.
+    const std::string line = watching.line(now);
+    const long long moment = watching.momentMs(now);
+    if (line != shownLine || watching.paused() != shownPaused || (shownPaused && moment != shownMomentMs)) {
+        shownLine = line;
+        shownPaused = watching.paused();
+        shownMomentMs = moment;
+        showWatchingLine(line.c_str(), static_cast<double>(moment), static_cast<double>(watching.lengthMs()),
+                         shownPaused);
+    }
     return false;
 }
 

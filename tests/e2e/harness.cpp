@@ -29,14 +29,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr char kTitle[] = "Tumbrix";
 
-// The game's window: "Tumbrix", or "Tumbrix - daily 2026-03-14" for today's game; never another
-// program's window that happens to start with the name, such as a drawing test's beside it.
+// The game's window: "Tumbrix", or "Tumbrix - daily 2026-03-14" for today's game, either of them
+// followed by " - 1:23.4 / ..." while a game is watched; never another program's window that
+// happens to start with the name, such as a drawing test's beside it.
 bool isGameTitle(const char* name) {
     const std::string_view title(name);
     const std::string_view daily = " - daily ";
     if (title.substr(0, sizeof kTitle - 1) != kTitle) return false;
     const std::string_view rest = title.substr(sizeof kTitle - 1);
-    return rest.empty() || rest.substr(0, daily.size()) == daily;
+    const bool watched = rest.size() > 3 && rest.substr(0, 3) == " - " && rest[3] >= '0' && rest[3] <= '9';
+    return rest.empty() || rest.substr(0, daily.size()) == daily || watched;
 }
 constexpr auto kPollPause = std::chrono::milliseconds(15);
 // How long a game may take to show its window and first picture, Wine's first start included.

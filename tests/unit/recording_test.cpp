@@ -19,33 +19,12 @@
 #include "tests/support/played_run.h"
 
 #include "board.h"
+#include "random_play.h"
 
 namespace {
 
-// Everything a replay must bring back: the field, the counters, the falling piece. Only `now`
-// is left out: a last frame that changed nothing is not written down, and its clock with it.
-std::string whole(GameState s, const Piece& p) {
-    s.now = 0;
-    return fixture::describe(s) + "piece " + std::to_string(p.type) + " x " + std::to_string(p.x) +
-           " y " + std::to_string(p.y) + " angle " + std::to_string(p.angle);
-}
-
-// A player who presses anything at any moment: every control, gravity, pauses, game overs and
-// restarts, at times a few ms to a second apart.
-void playRandomly(unsigned seed, int steps) {
-    std::mt19937 random(seed);
-    for (int i = 0; i < steps; ++i) {
-        const int afterMs = static_cast<int>(random() % 400);
-        const int pick = static_cast<int>(random() % 20);
-        if (pick < 6) {
-            played::control(static_cast<Control>(pick), afterMs);
-        } else if (pick < 8) {
-            played::control(Control::Drop, afterMs);
-        } else {
-            played::fallUntil(played::clockMs + afterMs * 3);
-        }
-    }
-}
+using fixture::playRandomly;
+using fixture::whole;
 
 TEST(Recording, AGameWrittenDownReplaysToTheSameGame) {
     for (unsigned seed : {1u, 2u, 3u, 1767225600u}) {

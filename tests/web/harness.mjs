@@ -287,7 +287,7 @@ export class NativeGame {
     game.process.stderr.on("data", (chunk) => { game.stderr += chunk; });
     // A game whose window is not found is ended, not left holding the suite open.
     try {
-      const found = await game.x("xdotool", ["search", "--sync", "--name", "^Tumbrix$"], 30000);
+      const found = await game.x("xdotool", ["search", "--sync", "--name", "^Tumbrix( - [0-9].*)?$"], 30000);
       game.window = found.stdout.trim().split("\n")[0];
       await game.waitForFrameAfter(0);
     } catch (error) {
@@ -375,7 +375,7 @@ export class NativeGame {
 
   async windowListed() {
     try {
-      const found = await this.x("xdotool", ["search", "--name", "^Tumbrix$"]);
+      const found = await this.x("xdotool", ["search", "--name", "^Tumbrix( - [0-9].*)?$"]);
       return found.stdout.trim().split("\n").includes(this.window);
     } catch (error) {
       if (error.code === 1) return false; // no window of that name at all

@@ -163,11 +163,11 @@ async function recordOnDesktop(keys) {
 }
 
 describe("a game recorded on the desktop", () => {
-  test("plays in the page to the player's last picture; p pauses the watching, r resumes it, the arrows do nothing", async () => {
+  test("plays in the page to the player's last picture; p pauses the watching, r resumes it, Up and Down do nothing", async () => {
     const { file, picture } = await recordOnDesktop(`${kRowClear} p Left r Up ${kDropsToTheTop} r Right`);
     const { page, context } = await openWatching({ fragment: await linkOf(file) });
     const first = await canvasShot(page, join(scratchDir("paused-", work), "first.png"));
-    await typeInPage(page, "p Left Right Up Down");
+    await typeInPage(page, "p Up Down");
     await toTheEnd(page);
     await assertPicture(page, first, "paused watching");
     await typeInPage(page, "r");

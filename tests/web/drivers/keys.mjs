@@ -14,6 +14,11 @@ export const kKeys = {
   F1: { x: "F1", browser: ["F1"], webdriver: ["\uE031"] },
   space: { x: "space", browser: [" "], webdriver: ["\uE00D"] },
   Home: { x: "Home", browser: ["Home"], webdriver: ["\uE011"] },
+  End: { x: "End", browser: ["End"], webdriver: ["\uE010"] },
+  period: { x: "period", browser: ["."], webdriver: ["."] },
+  comma: { x: "comma", browser: [","], webdriver: [","] },
+  plus: { x: "plus", browser: ["+"], webdriver: ["+"] },
+  minus: { x: "minus", browser: ["-"], webdriver: ["-"] },
 };
 
 // The key names of a script such as "Left Left Up", each checked against the table.
