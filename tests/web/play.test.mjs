@@ -39,6 +39,14 @@ after(async () => {
 
 // The page at `url`, its first frame drawn; a served page has its scripts from its server.
 // `more` scripts run after the suite's own, before the page's.
+// Runs in the page before its own scripts: the timer clock that a held pad button repeats on
+// (performance.now) stands still, so that a press held across a busy machine's slow frames stays
+// one press, as it is between the two pictures it is held for.
+function padTimerStandsStill() {
+  const at = performance.now();
+  performance.now = () => at;
+}
+
 async function openGame(url = `file://${env.page}`, more = [], shownIn = engine) {
   const tab = await shownIn.open(url, { prepare: url.startsWith("file:") ? [...kPrepare, ...more] : [] });
   await tab.waitFor(() => window.webgl.draws > 0);
@@ -108,7 +116,7 @@ describe(`${engineName}: recorded games and gamepads`, () => {
   }
 
   test("a pad's d-pad, A, B and Start give the pictures of the keys", async () => {
-    const tab = await openGame(`file://${env.page}`, [[standInGamepads, []]]);
+    const tab = await openGame(`file://${env.page}`, [[standInGamepads, []], [padTimerStandsStill]]);
     const pad = await tab.evaluate(() => window.testPads.connect("standard", "Test pad"));
     // The standard mapping: 0 A (turn), 1 B (drop), 9 Start, 14 and 15 the d-pad's left and right.
     for (const button of [14, 14, 0, 15, 1, 9, 15, 9]) {
