@@ -2,13 +2,11 @@
 // game, sends it under the player's name, and says the rank the board gave the replayed score.
 // Opened from disk, the page offers none of it.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { rmSync } from "node:fs";
-import { dirname, join } from "node:path";
 import { after, before, test } from "node:test";
 import { env, launchBrowser, openGame, scratchDir, typeInPage } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
-import { freePort } from "./server.mjs";
+import { startBoard } from "./board_server.mjs";
 
 const kDay = "2026-01-01";  // the harness pins the page's clock to that day
 
@@ -19,27 +17,13 @@ let origin;
 
 before(async () => {
   work = scratchDir("tumbrix-board-web-");
-  const port = await freePort();
-  origin = `http://127.0.0.1:${port}`;
-  // The board's clock on the page's day; its timed waits on the real monotonic clock.
-  board = spawn(process.env.TUMBRIX_BOARD, ["--listen", `127.0.0.1:${port}`, "--db", `sqlite:${join(work, "b.sqlite")}`,
-    "--page", dirname(env.page)], {
-    env: { ...process.env, LD_PRELOAD: env.faketime.replace("libfaketime.so", "libfaketimeMT.so"), FAKETIME: `@${kDay} 12:00:00`, DONT_FAKE_MONOTONIC: "1" },
-    stdio: ["ignore", "ignore", "pipe"],
-  });
-  await new Promise((done, fail) => {
-    let log = "";
-    board.stderr.on("data", (chunk) => {
-      log += chunk;
-      if (log.includes("listening on")) done();
-    });
-    board.on("exit", () => fail(new Error(`the board ended: ${log}`)));
-  });
+  board = await startBoard(work, kDay);
+  origin = board.origin;
   browser = await launchBrowser();
 });
 after(async () => {
   await browser?.close();
-  board?.kill("SIGKILL");
+  board?.stop();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 

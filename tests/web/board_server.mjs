@@ -2,18 +2,9 @@
 // its SQLite database in a scratch folder, its clock pinned to a day at noon (its timed waits on
 // the real monotonic clock).
 import { spawn } from "node:child_process";
-import { createServer } from "node:net";
 import { dirname, join } from "node:path";
 import { env } from "./harness.mjs";
-
-function freePort() {
-  return new Promise((done) => {
-    const server = createServer().listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
+import { freePort } from "./server.mjs";
 
 // Starts the board of TUMBRIX_BOARD; resolves once it listens, with its origin and stop().
 export async function startBoard(folder, day) {
