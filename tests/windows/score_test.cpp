@@ -85,11 +85,17 @@ const Stored kSaves[] = {
 
 class SaveTest : public WindowsTest, public testing::WithParamInterface<Stored> {
 protected:
-    // The check line of the game kept at `path`, or what is there instead.
+    // The check line of the game kept at `path` but its count of frames, or what is there
+    // instead. Whether the game over came in a drop or in the frame after it (a changing frame
+    // written down) depends on whether the window drew between two keys, which the machine's
+    // speed decides, not the game: the score, lines, level and best are the game's.
     std::string keptGame(const std::string& path) {
         if (!fs::is_regular_file(path)) return found(path);
         const Printed checked = run({TUMBRIX_BINARY, "--replay", path, "--check"});
-        return checked.out + checked.err;
+        std::string line = checked.out + checked.err;
+        const std::size_t frames = line.find(" frames ");
+        if (frames != std::string::npos) line.erase(frames, line.find_first_not_of("0123456789", frames + 8) - frames);
+        return line;
     }
 };
 
