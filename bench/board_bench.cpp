@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -62,8 +63,10 @@ pid_t startBoard(const char* board, const std::string& db, int port) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 2);
         const std::string listen = "127.0.0.1:" + std::to_string(port);
-        execl(board, board, "--listen", listen.c_str(), "--db", db.c_str(), "--rate", "1000000", "--page",
-              "/nonexistent", static_cast<char*>(nullptr));
+        // The clients stand for the proxy in front, which the board trusts as its unit does: from
+        // any other one address it would take 64 connections at once, not 256.
+        execl(board, board, "--listen", listen.c_str(), "--db", db.c_str(), "--rate", "1000000", "--trust-proxy",
+              "127.0.0.1", "--page", "/nonexistent", static_cast<char*>(nullptr));
         _exit(127);
     }
     httplib::Client probe("127.0.0.1", port);
@@ -103,31 +106,40 @@ struct Bench {
         const int port = 20000 + getpid() % 20000;
         std::vector<pid_t> pids;
         for (int b = 0; b < boards; ++b) pids.push_back(startBoard(board, db, port + b));
-        std::atomic<int> accepted{0}, other{0};
+        std::atomic<int> accepted{0};
         std::mutex lock;
         std::vector<double> latencies;
+        std::map<int, int> others;  // answers other than 201 by status, 0 for none in the client's time
         const auto until = Clock::now() + std::chrono::seconds(seconds);
         together(clients, [&](int c) {
             httplib::Client client("127.0.0.1", port + c % boards);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
             std::vector<double> mine;
+            std::map<int, int> myOthers;
             while (Clock::now() < until) {
                 const std::string body = variant(game, next++);
                 const auto start = Clock::now();
                 const auto answer = client.Post("/api/games?name=bench", body, "text/plain");
                 mine.push_back(msSince(start));
-                (answer && answer->status == 201 ? accepted : other)++;
+                if (answer && answer->status == 201)
+                    ++accepted;
+                else
+                    ++myOthers[answer ? answer->status : 0];
             }
             std::lock_guard<std::mutex> hold(lock);
             latencies.insert(latencies.end(), mine.begin(), mine.end());
+            for (const auto& [status, count] : myOthers) others[status] += count;
         });
         for (const pid_t pid : pids) kill(pid, SIGTERM);
         for (const pid_t pid : pids) waitpid(pid, nullptr, 0);
-        std::printf("%s day, %d board%s, %d clients, %d s: %d accepted (%.0f a second), %d other answers; per request "
+        std::string otherText = others.empty() ? " none" : "";
+        for (const auto& [status, count] : others)
+            otherText += " " + std::to_string(count) + (status ? " " + std::to_string(status) : " unanswered");
+        std::printf("%s day, %d board%s, %d clients, %d s: %d accepted (%.0f a second), other answers:%s; per request "
                     "median %.2f ms, 99th percentile %.2f ms\n",
                     day, boards, boards > 1 ? "s" : "", clients, seconds, accepted.load(),
-                    accepted.load() / static_cast<double>(seconds), other.load(), percentile(latencies, 0.5),
+                    accepted.load() / static_cast<double>(seconds), otherText.c_str(), percentile(latencies, 0.5),
                     percentile(latencies, 0.99));
     }
 
@@ -238,10 +250,14 @@ int main(int argc, char** argv) {
     bench.next = bench.now * 1000;
     const std::string sample = writeRecording(bench.game);
     const auto packStart = Clock::now();
-    const std::string packed = packRecording(sample);
-    const double packMs = msSince(packStart);
-    std::printf("the game: %.1f minutes, %zu events, %zu bytes, %zu packed (%.3f ms to pack), score %d\n",
+    std::string packed = packRecording(sample);
+    const double firstPackMs = msSince(packStart);
+    const auto packAgain = Clock::now();
+    for (int i = 0; i < 1000; ++i) packed = packRecording(sample);
+    const double packMs = msSince(packAgain) / 1000;
+    std::printf("the game: %.1f minutes, %zu events, %zu bytes, %zu packed (%.3f ms to pack, the thread's first %.3f ms), score %d\n",
                 bench.game.events.back().ms / 60000.0, bench.game.events.size(), sample.size(), packed.size(), packMs,
+                firstPackMs,
                 judgeRecording(sample, bench.now).score);
 
     for (int boards = 1; boards <= mostBoards; ++boards) bench.load(boards, "empty");

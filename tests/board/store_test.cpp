@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
+#include <thread>
 
+#include "board/ledger.h"
 #include "board/store.h"
 
 namespace {
@@ -205,6 +209,36 @@ TEST(SqliteStore, AFileFromBeforeTheCountsKeepsItsGames) {
     EXPECT_EQ(text, "tumbrix recording 1\nC\n");
     store.reset();
     std::filesystem::remove_all(name);
+}
+
+// A recording as stored: packed with the bytes a fresh compressor gives (nothing of one game left in
+// the compressor the next one reuses), read back whole, on several threads at once.
+TEST(PackedRecording, ComesBackWholeWithTheSameBytesOnEveryThread) {
+    std::string text = "tumbrix recording 1\n";
+    for (int i = 0; i < 400; ++i) text += std::to_string(i * 37 % 1000) + " " + "LRDUP"[i % 5] + "\n";
+    uLongf size = compressBound(text.size());
+    std::string once(size, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(once.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                        text.size(), Z_DEFAULT_COMPRESSION),
+              Z_OK);
+    once.resize(size);
+    const std::string empty = "tumbrix recording 1\n";
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                const std::string& sent = i % 2 ? text : empty;
+                const std::string packed = packRecording(sent);
+                std::string back;
+                if ((i % 2 && packed != once) || !unpackRecording(packed, back) || back != sent) ++wrong;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    std::string back;
+    EXPECT_FALSE(unpackRecording(once.substr(0, once.size() / 2), back)) << "a cut stream is no recording";
 }
 
 }  // namespace
