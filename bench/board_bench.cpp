@@ -198,6 +198,11 @@ long long databaseBytes(const std::string& db) {
         return static_cast<long long>(std::filesystem::file_size(path) + (error ? 0 : wal));
     }
     PGconn* connection = PQconnectdb(db.c_str());
+    // The fill packs into a minute what a day spreads over hours, while autovacuum and the
+    // checkpointer keep up: both are done here, so that neither the size nor the full day's
+    // figures carry a burst's dead rows and unwritten pages.
+    PQclear(PQexec(connection, "VACUUM ANALYZE"));
+    PQclear(PQexec(connection, "CHECKPOINT"));
     PGresult* size = PQexec(connection, "SELECT pg_database_size(current_database())");
     const long long bytes = PQntuples(size) == 1 ? std::atoll(PQgetvalue(size, 0, 0)) : -1;
     PQclear(size);

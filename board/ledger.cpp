@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <numeric>
+#include <set>
 
 const char kCountTables[] =
     "CREATE TABLE IF NOT EXISTS day_scores (day BIGINT NOT NULL, score INTEGER NOT NULL, games BIGINT NOT NULL,"
@@ -29,8 +30,9 @@ const char kCountsFromGames[] =
 
 namespace {
 
+constexpr char kExists[] = "SELECT 1 FROM games WHERE id = $1";
 constexpr char kInsert[] =
-    "INSERT INTO games (id, day, name, score, lines, level, recording, tie) VALUES ($1, $2, $3, $4, $5, $6, $7, 0)"
+    "INSERT INTO games (id, day, name, score, lines, level, recording, tie) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"
     " ON CONFLICT (id) DO NOTHING RETURNING seq";
 constexpr char kCountScore[] =
     "INSERT INTO day_scores (day, score, games) VALUES ($1, $2, $3)"
@@ -38,7 +40,6 @@ constexpr char kCountScore[] =
 constexpr char kCountBand[] =
     "INSERT INTO day_bands (day, band, games) VALUES ($1, $2, $3)"
     " ON CONFLICT (day, band) DO UPDATE SET games = day_bands.games + excluded.games RETURNING games";
-constexpr char kSetTie[] = "UPDATE games SET tie = $1 WHERE id = $2";
 constexpr char kEntry[] = "SELECT id, day, name, score, lines, level, tie FROM games WHERE id = $1";
 // The games above a score: whole bands above its band, then its band's higher scores.
 constexpr char kAbove[] =
@@ -100,41 +101,55 @@ bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::ve
     std::vector<std::size_t> byId(games.size());
     std::iota(byId.begin(), byId.end(), 0);
     std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) { return games[a]->entry.id < games[b]->entry.id; });
-    // The new games of each day's score and band, in the order the counts' rows are taken.
+    // The batch's games of each day's score, in the order the counts' rows are taken.
     std::map<DayScore, std::vector<std::size_t>> byScore;
+    for (const std::size_t i : byId) byScore[{games[i]->entry.day, games[i]->entry.score}].push_back(i);
+    // The scores' rows first, each read as it is taken. A game's id comes from its play, so a
+    // board adding the same game takes the same row: once the row is ours, that game is either in
+    // (and seen below) or not begun, and each game is written once, with its place among its
+    // equals, never written again to add it.
+    std::map<DayScore, long long> countedBefore;
+    for (const auto& [key, members] : byScore) {
+        if (!countSome(db, kCountScore, key, 0, countedBefore[key])) return false;
+    }
     std::map<DayScore, long long> byBand;
     std::vector<long long> ties(games.size(), 0);
     std::vector<std::size_t> kept;  // kept before, or earlier in this batch
-    for (const std::size_t i : byId) {
-        const KeptGame& game = *games[i];
-        const Entry& e = game.entry;
-        std::vector<std::string> row;
-        const std::string packed = game.packed.empty() ? packRecording(game.recording) : game.packed;
-        if (!db.run(kInsert,
-                    {SqlValue::of(e.id), SqlValue::of(e.day), SqlValue::of(e.name), SqlValue::of(e.score),
-                     SqlValue::of(e.lines), SqlValue::of(e.level), SqlValue::of(packed, SqlValue::Bytes)},
-                    &row)) {
-            return false;
+    std::set<std::string> inBatch;
+    for (const auto& [key, members] : byScore) {
+        long long tie = countedBefore[key];
+        long long fresh = 0;
+        for (const std::size_t i : members) {
+            const KeptGame& game = *games[i];
+            const Entry& e = game.entry;
+            std::vector<std::string> row;
+            if (!inBatch.insert(e.id).second) {
+                kept.push_back(i);
+                continue;
+            }
+            if (!db.run(kExists, {SqlValue::of(e.id)}, &row)) return false;
+            if (!row.empty()) {
+                kept.push_back(i);
+                continue;
+            }
+            const std::string packed = game.packed.empty() ? packRecording(game.recording) : game.packed;
+            if (!db.run(kInsert,
+                        {SqlValue::of(e.id), SqlValue::of(e.day), SqlValue::of(e.name), SqlValue::of(e.score),
+                         SqlValue::of(e.lines), SqlValue::of(e.level), SqlValue::of(packed, SqlValue::Bytes),
+                         SqlValue::of(tie)},
+                        &row) ||
+                row.empty()) {
+                return false;  // taken meanwhile, which the row held above rules out
+            }
+            added[i] = {e, true};
+            ties[i] = tie++;
+            ++fresh;
         }
-        added[i].isNew = !row.empty();
-        if (added[i].isNew) {
-            added[i].entry = e;
-            byScore[{e.day, e.score}].push_back(i);
-            ++byBand[{e.day, e.score / kScoreBand}];
-        } else {
-            kept.push_back(i);
-        }
+        long long count = 0;
+        if (fresh > 0 && !countSome(db, kCountScore, key, fresh, count)) return false;
+        if (fresh > 0) byBand[{key.first, key.second / kScoreBand}] += fresh;
     }
     long long count = 0;
-    for (const auto& [key, fresh] : byScore) {
-        if (!countSome(db, kCountScore, key, static_cast<long long>(fresh.size()), count)) return false;
-        // Their places among the day's equal scores: after the ones counted before.
-        long long tie = count - static_cast<long long>(fresh.size());
-        for (const std::size_t i : fresh) {
-            ties[i] = tie++;
-            if (!db.run(kSetTie, {SqlValue::of(ties[i]), SqlValue::of(games[i]->entry.id)}, nullptr)) return false;
-        }
-    }
     for (const auto& [key, fresh] : byBand) {
         if (!countSome(db, kCountBand, key, fresh, count)) return false;
     }

@@ -41,9 +41,9 @@ extern const char kRecording[];
 extern const char kCountsFromGames[];
 
 // Inside a transaction the caller opened and commits: keeps those of `games` not kept yet,
-// counts them, and gives every game's entry with its rank. Rows are taken in one order (games by
-// id, then counts by day and score), so that boards sharing a database never wait on each other
-// in a circle.
+// counts them, and gives every game's entry with its rank. Rows are taken in one order (the
+// scores' counts by day and score, the games, then the bands' counts), so that boards sharing a
+// database never wait on each other in a circle.
 bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::vector<Added>& added);
 
 // A recording as it is stored: compressed (a ten-minute game's text shrinks about fivefold).
