@@ -13,7 +13,8 @@ import { copyFileSync, readFileSync, rmSync, statSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
-import { env, kStartMs, launchBrowser, scratchDir, standInGamepads, watchWebGL } from "../tests/web/harness.mjs";
+import { launchChromium } from "../tests/web/drivers/chromium.mjs";
+import { env, kStartMs, scratchDir, standInGamepads, watchWebGL } from "../tests/web/harness.mjs";
 import { serveBuild } from "../tests/web/server.mjs";
 import { cpuSeconds, median } from "./cpu_time.mjs";
 
@@ -172,7 +173,7 @@ console.log(`blank page: ${blankPage}`);
 console.log(`${verdict(size <= kMaxPageBytes)}  size of the page and its wasm: ${size} bytes (${(size / 1024).toFixed(1)} KiB), ` +
   `gzipped ${gzipped} bytes; target at most ${kMaxPageBytes}`);
 
-const browser = await launchBrowser();
+const browser = await launchChromium();
 const rows = [];
 const phoneRows = [];
 let lateRow;

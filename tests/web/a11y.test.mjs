@@ -6,23 +6,29 @@
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { after, before, test } from "node:test";
-import { launchEngine } from "./drivers/index.mjs";
-import { env, kStartMs, pinClock, steerableClock, watchWebGL } from "./harness.mjs";
+import { engineName, launchEngine } from "./drivers/index.mjs";
+import { env, frames, kStartMs, pinClock, steerableClock, typeInPage, watchWebGL } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
 
-const engineName = process.env.TUMBRIX_ENGINE ?? "chromium";
 const kRowClear = "Left Left Left Down Down Right Right Right Down";
 const kGapMs = 2000;
 
 // Runs in the page before its scripts: window.announced lists each text the live region took,
-// with the time it took it.
+// with the time it took it: noted as the page sets it, since an observer of the region hears of
+// it only once the rest of the page's task is done, which a frame drawn in software stretches
+// by milliseconds, and two changes would seem closer than they were.
 function recordAnnouncements() {
   window.announced = [];
+  const text = Object.getOwnPropertyDescriptor(Node.prototype, "textContent");
   document.addEventListener("DOMContentLoaded", () => {
-    const region = document.getElementById("announced");
-    new MutationObserver(() => {
-      if (region.textContent) window.announced.push({ text: region.textContent, ms: performance.now() });
-    }).observe(region, { childList: true, characterData: true, subtree: true });
+    Object.defineProperty(document.getElementById("announced"), "textContent", {
+      configurable: true,
+      get() { return text.get.call(this); },
+      set(value) {
+        text.set.call(this, value);
+        if (value) window.announced.push({ text: value, ms: performance.now() });
+      },
+    });
   });
 }
 
@@ -40,16 +46,6 @@ async function openPage(url = `file://${env.page}`) {
   const tab = await engine.open(url, { prepare: kPrepare });
   await tab.waitFor(() => window.webgl.draws > 0);
   return tab;
-}
-
-const nextFrames = (tab) => tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-
-// Each key in a frame of its own, as a player's keys come.
-async function play(tab, script) {
-  for (const key of script.split(" ")) {
-    await tab.type(key);
-    await nextFrames(tab);
-  }
 }
 
 // Waits for the `count`th announcement and gives it.
@@ -89,7 +85,7 @@ test(`${engineName}: a pause, a resume, a row clear, a game over and a new game 
       ["r", /^A new game\.$/],
     ];
     for (const [index, [keys, words]] of steps.entries()) {
-      await play(tab, keys);
+      await typeInPage(tab, keys);
       const said = await announcement(tab, index + 1);
       assert.match(said, words, `after ${keys.slice(0, 20)}`);
       if (engineName === "chromium") {
@@ -111,18 +107,18 @@ test(`${engineName}: a pause, a resume, a row clear, a game over and a new game 
 test(`${engineName}: changes quicker than two seconds are said once, as they ended`, async () => {
   const tab = await openPage();
   try {
-    await play(tab, "p");
+    await typeInPage(tab, "p");
     assert.equal(await announcement(tab, 1), "Paused.");
     // Resumed, paused and resumed again within the gap: only where it ended is said.
-    await play(tab, "r p r");
+    await typeInPage(tab, "r p r");
     assert.equal(await announcement(tab, 2), "Resumed.");
     let announced = await tab.evaluate(() => window.announced);
     assert.equal(announced.length, 2, announced.map((a) => a.text).join(" | "));
     assert.ok(announced[1].ms - announced[0].ms >= kGapMs - 1, "the second came within the gap");
     // The same words twice in a row are still a change that a screen reader hears.
-    await play(tab, "p");
+    await typeInPage(tab, "p");
     assert.equal(await announcement(tab, 3), "Paused.");
-    await play(tab, "r p");
+    await typeInPage(tab, "r p");
     assert.equal(await announcement(tab, 4), "Paused.\u00a0");
     announced = await tab.evaluate(() => window.announced);
     assert.equal(announced.length, 4, announced.map((a) => a.text).join(" | "));
@@ -140,11 +136,11 @@ test(`${engineName}: a player who turns the announcements off hears none, the ne
     await tab.waitFor(() => window.webgl.draws > 0);
     assert.equal(await tab.evaluate(() => document.getElementById("announcements").checked), false);
     // Announcing at once is what a first change does: a game over's frames later, nothing.
-    await play(tab, `p r ${kDropsToTheTop}`);
-    await nextFrames(tab);
+    await typeInPage(tab, `p r ${kDropsToTheTop}`);
+    await frames(tab);
     assert.deepEqual(await tab.evaluate(() => window.announced), []);
     await tab.evaluate(() => document.getElementById("announcements").click());
-    await play(tab, "r");
+    await typeInPage(tab, "r");
     assert.equal(await announcement(tab, 1), "A new game.");
   } finally {
     await tab.close();

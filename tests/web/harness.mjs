@@ -1,14 +1,14 @@
-// The two games side by side for the web tests: the page in a browser and the desktop binary on
-// the test X display, both at the same pinned start second and typed the same keys; and the
-// scripts that set a page up before its own (the pinned clock, the frame and WebGL counters,
-// gamepads), which every engine's driver runs.
+// The two games side by side for the web tests: the page in an engine's tab (opened through the
+// drivers, drivers/index.mjs) and the desktop binary on the test X display, both at the same
+// pinned start second and typed the same keys; and the scripts that set a page up before its
+// own (the pinned clock, the frame and WebGL counters, gamepads), which every engine's driver
+// runs.
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
 import { copyFileSync, existsSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { launchChromium } from "./drivers/chromium.mjs";
 import { kKeys, keysOf } from "./drivers/keys.mjs";
 import { pixelDifference } from "./drivers/pictures.mjs";
 
@@ -155,68 +155,34 @@ export function fontsMissing(fonts) {
   return missing.length > 0 && `not installed: ${missing.join(", ")} (scripts/deps.sh --tests installs it)`;
 }
 
-// A page of its own (its own storage) in a fresh browser context, opened at the pinned second,
-// waiting for the game's first frames (the first has drawn, then two more animation frames), or
-// for what `until` waits for in the page. `prepare` runs in the page before the program starts.
-// The page is the built file unless `url` names another copy.
-export async function openGame(browser, { prepare, prepareArgument, context, page: given, url,
-  until = () => window.webgl.draws > 0 } = {}) {
-  const ctx = context ?? (await browser.createBrowserContext());
-  const page = given ?? (await ctx.newPage());
-  const console = [];
-  page.on("console", (message) => console.push(message.text()));
-  page.on("pageerror", (error) => console.push(`page error: ${error.message}`));
-  await page.evaluateOnNewDocument(pinClock, kStartMs);
-  await page.evaluateOnNewDocument(watchWebGL);
-  if (prepare) await page.evaluateOnNewDocument(prepare, prepareArgument);
-  await page.goto(url ?? `file://${env.page}`, { waitUntil: "load" });
-  await page.waitForFunction(until);
-  await frames(page);
-  return { page, console, context: ctx };
+// The page in `engine`, in a tab of its own (with storage of its own unless `options` say
+// otherwise: engine.open's), opened at the pinned second, waiting for the game's first frames
+// (the first has drawn, then two more animation frames), or for what `until` waits for in the
+// page. `prepare` ([script, argument] pairs) runs in the page after the pinned clock and the
+// WebGL counter, before the program starts. The page is the built file unless `url` names
+// another copy.
+export async function openGame(engine, { url = `file://${env.page}`, prepare = [], until = () => window.webgl.draws > 0,
+  ...options } = {}) {
+  const tab = await engine.open(url, { prepare: [[pinClock, kStartMs], [watchWebGL], ...prepare], ...options });
+  await tab.waitFor(until);
+  await frames(tab);
+  return tab;
 }
 
 // Lets the page draw: two animation frames after the last key.
-export async function frames(page) {
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+export function frames(tab) {
+  return tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
 // Types the keys of `script`, each followed by the frames that take it, as a player's keys are:
 // the game takes keys between its frames, and two keys in one frame's time (a dropped piece and
 // the next one's drop, before the full rows go) play a different game.
-export async function typeInPage(page, script) {
+export async function typeInPage(tab, script) {
   for (const name of keysOf(script)) {
-    const keys = kKeys[name].browser;
-    for (const key of keys) await page.keyboard.down(key);
-    for (const key of [...keys].reverse()) await page.keyboard.up(key);
-    await frames(page);
+    await tab.type(name);
+    await frames(tab);
   }
-  await frames(page);
-}
-
-// Does `act` (which opens the page's file picker) and picks `file` in the picker. Its own
-// DevTools session intercepts the picker before `act` runs; waiting for a chooser while acting
-// missed one picker in five on a busy machine.
-export async function pickFile(page, file, act) {
-  const cdp = await page.createCDPSession();
-  await cdp.send("Page.enable");
-  await cdp.send("Page.setInterceptFileChooserDialog", { enabled: true });
-  const opened = new Promise((done) => cdp.once("Page.fileChooserOpened", done));
-  await act();
-  const { backendNodeId } = await opened;
-  await cdp.send("DOM.setFileInputFiles", { files: [file], backendNodeId });
-  await cdp.detach();
-}
-
-// The family of the font the browser draws the text of the first element matching `selector` in.
-export async function fontOf(page, selector) {
-  const cdp = await page.createCDPSession();
-  await cdp.send("DOM.enable");
-  await cdp.send("CSS.enable");
-  const { root } = await cdp.send("DOM.getDocument");
-  const { nodeId } = await cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector });
-  const { fonts } = await cdp.send("CSS.getPlatformFontsForNode", { nodeId });
-  await cdp.detach();
-  return fonts[0]?.familyName;
+  await frames(tab);
 }
 
 // Runs in the page: what it says where the game cannot run, in the game's place, read as the
@@ -233,24 +199,15 @@ export function shownInGamesPlace() {
   };
 }
 
-// Headless Chromium, as puppeteer's Browser, for the suites written against puppeteer's pages.
-export const launchBrowser = launchChromium;
-
 // Where the game's canvas is, in device pixels of the page: a box on whole pixels has whole
 // numbers here.
-export async function gameBoxInDevicePixels(page) {
-  return page.$eval("#canvas", (canvas) => {
-    const box = canvas.getBoundingClientRect();
+export function gameBoxInDevicePixels(tab) {
+  return tab.evaluate(() => {
+    const box = document.getElementById("canvas").getBoundingClientRect();
     const ratio = window.devicePixelRatio;
     return { x: (box.x + window.scrollX) * ratio, y: (box.y + window.scrollY) * ratio,
       width: box.width * ratio, height: box.height * ratio };
   });
-}
-
-export async function canvasShot(page, file) {
-  const canvas = await page.$("#canvas");
-  await canvas.screenshot({ path: file });
-  return file;
 }
 
 // Fails with `what` unless `difference` (from pixelDifference) is 0, and then keeps the pictures

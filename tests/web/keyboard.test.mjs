@@ -7,7 +7,7 @@ import { rmSync } from "node:fs";
 import { after, before, test } from "node:test";
 import { startBoard } from "./board_server.mjs";
 import { launchEngine } from "./drivers/index.mjs";
-import { env, kStartMs, pinClock, scratchDir, watchWebGL } from "./harness.mjs";
+import { env, frames, kStartMs, pinClock, scratchDir, typeInPage, watchWebGL } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
 
 const kDay = "2026-01-01";  // the pinned clock's day
@@ -29,8 +29,6 @@ after(async () => {
   board?.stop();
   if (work) rmSync(work, { recursive: true, force: true });
 });
-
-const nextFrames = (tab) => tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 // What has the focus, and whether it is seen: an outline of some width, or, for a check box,
 // its label's.
@@ -65,10 +63,7 @@ test("from the keyboard alone: a daily game, its share and its name sent to the 
     await tab.page.keyboard.press("Tab");
     await tab.page.keyboard.up("Shift");
     assert.deepEqual(await tab.evaluate(focused), { id: "canvas", name: "Tumbrix game", seen: true });
-    for (const key of kDropsToTheTop.split(" ")) {
-      await tab.type(key);
-      await nextFrames(tab);
-    }
+    await typeInPage(tab, kDropsToTheTop);
     await tab.waitFor(() => document.getElementById("board-send").checkVisibility());
     const line = await tab.evaluate(() => Module.shareLine());
     // Share, by Enter on its link: the line is copied (no share sheet in a headless browser).
@@ -83,7 +78,7 @@ test("from the keyboard alone: a daily game, its share and its name sent to the 
     await tab.page.keyboard.type(kName);
     await tab.page.keyboard.press("ArrowLeft");
     await tab.page.keyboard.press("ArrowRight");
-    await nextFrames(tab);
+    await frames(tab);
     assert.equal(await tab.evaluate(() => document.getElementById("board-name").value), kName);
     assert.ok(await tab.evaluate(() => document.documentElement.classList.contains("daily-over")), "the game over was left");
     await tabTo(tab, "board-button");

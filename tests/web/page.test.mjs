@@ -1,31 +1,32 @@
-// The page in Chromium against the desktop game: a picture is drawn only when it changes, and
-// again after a lost context; keys outside the game's set do nothing; the best score is kept
-// by the desktop's rules; the layout. (The key scripts' pictures are play.test.mjs's, in every
-// engine.)
+// The page in the engine of TUMBRIX_ENGINE (CTest's is Chromium) against the desktop game: a
+// picture is drawn only when it changes, and again after a lost context; keys outside the
+// game's set do nothing; the best score is kept by the desktop's rules; the layout. (The key
+// scripts' pictures are play.test.mjs's, in every engine.)
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
+import { engineName, lacks, launchEngine } from "./drivers/index.mjs";
 import {
-  NativeGame, assertNoDifference, canvasShot, countGameFrames, env, fontOf, fontsMissing, frames, gameBoxInDevicePixels, kFontSets,
-  launchBrowser, openGame, pixelDifference, scratchDir, shownInGamesPlace, typeInPage,
+  NativeGame, assertNoDifference, countGameFrames, env, fontsMissing, frames, gameBoxInDevicePixels, kFontSets,
+  openGame, pixelDifference, scratchDir, shownInGamesPlace, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
 
 const run = promisify(execFile);
 
-let browser;
+let engine;
 let work;
 before(async () => {
   for (const [name, value] of Object.entries(env)) assert.ok(value, `${name} is not set`);
   assert.ok(existsSync(env.page), `no page at ${env.page}: build it with scripts/web --build`);
-  browser = await launchBrowser();
+  engine = await launchEngine(engineName);
   work = scratchDir("tumbrix-web-");
 });
 after(async () => {
-  await browser?.close();
+  await engine?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
@@ -44,22 +45,22 @@ const kStillOrChanged = [
 ];
 
 // Waits for `count` more game frames.
-async function gameFramesPass(page, count) {
-  await page.waitForFunction((until) => window.gameFrames >= until, {},
-    (await page.evaluate(() => window.gameFrames)) + count);
+async function gameFramesPass(tab, count) {
+  await tab.waitFor((until) => window.gameFrames >= until, (await tab.evaluate(() => window.gameFrames)) + count);
 }
 
 describe("a picture that has not changed", () => {
-  test("is not drawn again: no WebGL call at all in its frames; a changed one is drawn at once", async () => {
+  // The page is hidden behind another of puppeteer's tabs.
+  test("is not drawn again: no WebGL call at all in its frames; a changed one is drawn at once", { skip: lacks(engineName, "page") }, async () => {
     const dir = scratchDir("still-", work);
-    const { page, context } = await openGame(browser, { prepare: countGameFrames });
-    const first = await page.evaluate(() => window.frameCalls[0]);
+    const tab = await openGame(engine, { prepare: [[countGameFrames]] });
+    const first = await tab.evaluate(() => window.frameCalls[0]);
     assert.equal(first.draws, 2, "the first frame is not one clear and one draw");
     for (const step of kStillOrChanged) {
-      const from = await page.evaluate(() => window.gameFrames);
-      await typeInPage(page, step.keys);
-      await gameFramesPass(page, 10);
-      const frames = await page.evaluate((start) => window.frameCalls.slice(start), from);
+      const from = await tab.evaluate(() => window.gameFrames);
+      await typeInPage(tab, step.keys);
+      await gameFramesPass(tab, 10);
+      const frames = await tab.evaluate((start) => window.frameCalls.slice(start), from);
       const drawing = frames.map((f, i) => ({ ...f, frame: i })).filter((f) => f.calls > 0);
       const what = `"${step.keys}": WebGL calls per frame ${JSON.stringify(frames.map((f) => f.calls))}`;
       if (step.changes) {
@@ -71,12 +72,11 @@ describe("a picture that has not changed", () => {
     }
     // Many frames after the last change, and after the page was hidden (which pauses the game
     // as p does) and shown again, the canvas shows the desktop game's picture.
-    const other = await context.newPage();
-    await other.bringToFront();
-    await page.bringToFront();
-    await gameFramesPass(page, 10);
-    const web = await canvasShot(page, join(dir, "web.png"));
-    await context.close();
+    await tab.hide();
+    await tab.show();
+    await gameFramesPass(tab, 10);
+    const web = await tab.shot(join(dir, "web.png"));
+    await tab.close();
     const game = await NativeGame.start(dir);
     try {
       const keys = `${kStillOrChanged.map((step) => step.keys).join(" ")} p`;
@@ -92,12 +92,12 @@ describe("a picture that has not changed", () => {
 describe("a lost WebGL context", () => {
   test("comes back with the picture, though the picture has not changed meanwhile", async () => {
     const dir = scratchDir("lost-", work);
-    const { page, context } = await openGame(browser, { prepare: countGameFrames });
-    await typeInPage(page, "Left Up");
-    await gameFramesPass(page, 5);
-    const before = await canvasShot(page, join(dir, "before.png"));
+    const tab = await openGame(engine, { prepare: [[countGameFrames]] });
+    await typeInPage(tab, "Left Up");
+    await gameFramesPass(tab, 5);
+    const before = await tab.shot(join(dir, "before.png"));
     // The browser gives a lost context back only to a page that asked for it on the loss.
-    const restored = await page.evaluate(() => new Promise((done) => {
+    const restored = await tab.evaluate(() => new Promise((done) => {
       const canvas = document.getElementById("canvas");
       const lose = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
       canvas.addEventListener("webglcontextlost", () => setTimeout(() => lose.restoreContext(), 100), { once: true });
@@ -106,27 +106,27 @@ describe("a lost WebGL context", () => {
       lose.loseContext();
     }));
     assert.ok(restored, "the lost context did not come back");
-    await gameFramesPass(page, 5);
-    const after = await canvasShot(page, join(dir, "after.png"));
-    await context.close();
+    await gameFramesPass(tab, 5);
+    const after = await tab.shot(join(dir, "after.png"));
+    await tab.close();
     assertNoDifference(await pixelDifference(before, after), { before, after }, "lost-context");
   });
 });
 
 describe("keys", () => {
   test("keys outside the game's set change nothing and arrows do not scroll the page", async () => {
-    const { page, context } = await openGame(browser);
+    const tab = await openGame(engine);
     const dir = scratchDir("keys-", work);
-    const before = await canvasShot(page, join(dir, "before.png"));
-    await typeInPage(page, "P R Escape F1 space Home");
-    const afterOthers = await canvasShot(page, join(dir, "after.png"));
+    const before = await tab.shot(join(dir, "before.png"));
+    await typeInPage(tab, "P R Escape F1 space Home");
+    const afterOthers = await tab.shot(join(dir, "after.png"));
     assert.equal(await pixelDifference(before, afterOthers), 0, "a key outside the set changed the picture");
     // A short window makes the page scrollable, so that an arrow that reached it would show.
-    await page.setViewport({ width: 600, height: 200, deviceScaleFactor: 1 });
-    await page.evaluate(() => window.scrollTo(0, 40));
-    await typeInPage(page, "Down Up Left Right");
-    assert.equal(await page.evaluate(() => window.scrollY), 40, "an arrow scrolled the page");
-    await context.close();
+    await tab.setViewport({ width: 600, height: 200, ratio: 1 });
+    await tab.evaluate(() => window.scrollTo(0, 40));
+    await typeInPage(tab, "Down Up Left Right");
+    assert.equal(await tab.evaluate(() => window.scrollY), 40, "an arrow scrolled the page");
+    await tab.close();
   });
 });
 
@@ -134,16 +134,15 @@ describe("keys", () => {
 // same text in score.dat: the same load rules.
 async function sameStartAsDesktop(stored, prepare) {
   const dir = scratchDir("store-", work);
-  const { page, console: log, context } = await openGame(browser, {
-    prepare: prepare ?? ((text) => { if (text !== null) localStorage.setItem("score.dat", text); }),
-    prepareArgument: stored,
+  const tab = await openGame(engine, {
+    prepare: [[prepare ?? ((text) => { if (text !== null) localStorage.setItem("score.dat", text); }), stored]],
   });
-  const web = await canvasShot(page, join(dir, "web.png"));
+  const web = await tab.shot(join(dir, "web.png"));
   if (stored !== null) writeFileSync(join(dir, "score.dat"), stored);
   const game = await NativeGame.start(dir);
   try {
     const difference = await game.waitForPicture(web, join(dir, "native.png"));
-    return { difference, page, log, context, dir };
+    return { difference, tab, dir };
   } finally {
     await game.stop();
   }
@@ -151,9 +150,9 @@ async function sameStartAsDesktop(stored, prepare) {
 
 // What the desktop game holds in score.dat after the keys, once it shows the page's picture
 // and is then told to end.
-async function desktopBestAfter(keys, page) {
+async function desktopBestAfter(keys, tab) {
   const dir = scratchDir("best-", work);
-  const web = await canvasShot(page, join(dir, "web.png"));
+  const web = await tab.shot(join(dir, "web.png"));
   const game = await NativeGame.start(dir);
   await game.type(keys);
   const difference = await game.waitForPicture(web, join(dir, "native.png"));
@@ -165,110 +164,108 @@ async function desktopBestAfter(keys, page) {
 describe("the best score in the browser's storage", () => {
   test("is read by the desktop's rules", async () => {
     for (const stored of ["340", "  -7\n", "+15 and more", "abc", "", "2147483648", "-2147483648"]) {
-      const { difference, context } = await sameStartAsDesktop(stored);
-      await context.close();
+      const { difference, tab } = await sameStartAsDesktop(stored);
+      await tab.close();
       assert.equal(difference, 0, `stored ${JSON.stringify(stored)}: the pictures differ`);
     }
   });
 
   test("a new best is stored at the game over", async () => {
-    const { page, context } = await openGame(browser);
-    await typeInPage(page, "Down Down Down");
-    assert.equal(await page.evaluate(() => localStorage.getItem("score.dat")), null,
+    const tab = await openGame(engine);
+    await typeInPage(tab, "Down Down Down");
+    assert.equal(await tab.evaluate(() => localStorage.getItem("score.dat")), null,
       "stored before the game ended");
-    await typeInPage(page, kDropsToTheTop);
-    const stored = await page.evaluate(() => localStorage.getItem("score.dat"));
-    assert.equal(stored, await desktopBestAfter(`Down Down Down ${kDropsToTheTop}`, page));
-    await context.close();
+    await typeInPage(tab, kDropsToTheTop);
+    const stored = await tab.evaluate(() => localStorage.getItem("score.dat"));
+    assert.equal(stored, await desktopBestAfter(`Down Down Down ${kDropsToTheTop}`, tab));
+    await tab.close();
   });
 
-  test("a new best survives a reload of the page", async () => {
-    const { page, context } = await openGame(browser);
-    await typeInPage(page, "Down Down Down");
-    const desktopBest = await desktopBestAfter("Down Down Down", page);
-    await page.reload({ waitUntil: "load" });
-    const stored = await page.evaluate(() => localStorage.getItem("score.dat"));
-    await context.close();
+  test("a new best survives a reload of the page", { skip: lacks(engineName, "page") }, async () => {
+    const tab = await openGame(engine);
+    await typeInPage(tab, "Down Down Down");
+    const desktopBest = await desktopBestAfter("Down Down Down", tab);
+    await tab.page.reload({ waitUntil: "load" });
+    const stored = await tab.evaluate(() => localStorage.getItem("score.dat"));
+    await tab.close();
     assert.equal(stored, desktopBest);
     // The reloaded page shows it as the desktop game shows the same score.dat.
     const again = await sameStartAsDesktop(stored);
-    await again.context.close();
+    await again.tab.close();
     assert.equal(again.difference, 0);
   });
 
-  test("unavailable storage: one line on the console, and the game plays on with 0", async () => {
+  test("unavailable storage: one line on the console, and the game plays on with 0", { skip: lacks(engineName, "console") }, async () => {
     const denied = () => {
       Object.defineProperty(window, "localStorage", {
         get() { throw new DOMException("storage is turned off", "SecurityError"); },
       });
     };
-    const { difference, page, log, context, dir } = await sameStartAsDesktop(null, denied);
+    const { difference, tab, dir } = await sameStartAsDesktop(null, denied);
     assert.equal(difference, 0, "the start screen differs from the desktop's with no score.dat");
-    const ours = () => log.filter((line) => line.startsWith("tumbrix:"));
-    assert.equal(ours().length, 1, `console: ${JSON.stringify(log)}`);
-    await typeInPage(page, "Left Left");
-    const moved = await canvasShot(page, join(dir, "moved.png"));
+    const ours = () => tab.console.filter((line) => line.startsWith("tumbrix:"));
+    assert.equal(ours().length, 1, `console: ${JSON.stringify(tab.console)}`);
+    await typeInPage(tab, "Left Left");
+    const moved = await tab.shot(join(dir, "moved.png"));
     assert.notEqual(await pixelDifference(moved, join(dir, "web.png")), 0, "the game did not play on");
-    await context.close();
+    await tab.close();
   });
 });
 
 describe("the page", () => {
-  test("asks for nothing but its wasm's script beside it, and it plays opened from disk", async () => {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+  // The requests are puppeteer's to see.
+  test("asks for nothing but its wasm's script beside it, and it plays opened from disk", { skip: lacks(engineName, "page") }, async () => {
     const requests = [];
-    page.on("request", (request) => requests.push(request.url()));
-    const { page: game } = await openGame(browser, { context, page });
-    assert.equal(await game.title(), "Tumbrix");
-    assert.equal(await game.$eval("h1", (h) => h.textContent), "Tumbrix");
+    const tab = await openGame(engine, { beforeLoad: (opened) => opened.page.on("request", (request) => requests.push(request.url())) });
+    assert.equal(await tab.evaluate(() => document.title), "Tumbrix");
+    assert.equal(await tab.evaluate(() => document.querySelector("h1").textContent), "Tumbrix");
     const elsewhere = requests.filter((url) => url !== `file://${env.page}` && !url.startsWith("data:") &&
       url !== `file://${dirname(env.page)}/tumbrix.wasm.js`);
     assert.deepEqual(elsewhere, []);
-    await context.close();
+    await tab.close();
   });
 
-  test("draws one frame per animation frame, and none while the page is hidden", async () => {
-    const { page, context } = await openGame(browser, { prepare: countGameFrames });
-    const counted = () => page.evaluate(() => window.gameFrames);
-    const animationFrames = await page.evaluate(() => new Promise((done) => {
+  // The page is hidden behind another of puppeteer's tabs.
+  test("draws one frame per animation frame, and none while the page is hidden", { skip: lacks(engineName, "page") }, async () => {
+    const tab = await openGame(engine, { prepare: [[countGameFrames]] });
+    const counted = () => tab.evaluate(() => window.gameFrames);
+    const animationFrames = await tab.evaluate(() => new Promise((done) => {
       const start = window.gameFrames;
       let n = 0;
       const next = () => (++n < 10 ? requestAnimationFrame(next) : done(window.gameFrames - start));
       requestAnimationFrame(next);
     }));
     assert.ok(animationFrames >= 9 && animationFrames <= 10, `${animationFrames} game frames in 10 animation frames`);
-    const other = await context.newPage();
-    await other.bringToFront();
-    assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
+    await tab.hide();
+    assert.equal(await tab.evaluate(() => document.visibilityState), "hidden");
     const hidden = await counted();
     await new Promise((done) => setTimeout(done, 500));
     assert.equal(await counted(), hidden, "frames were drawn while the page was hidden");
-    await page.bringToFront();
-    await frames(page);
+    await tab.show();
+    await frames(tab);
     assert.ok(await counted() > hidden, "no frames after the page came back");
-    await context.close();
+    await tab.close();
   });
 
   test("scales the game by whole multiples with square, sharp pixels", async () => {
     const dir = scratchDir("scale-", work);
-    const { page, context } = await openGame(browser);
-    const single = await canvasShot(page, join(dir, "1x.png"));
-    await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
-    await frames(page);
-    const box = await page.$eval("#canvas", (c) => c.getBoundingClientRect().toJSON());
+    const tab = await openGame(engine);
+    const single = await tab.shot(join(dir, "1x.png"));
+    await tab.setViewport({ width: 1280, height: 1000, ratio: 1 });
+    await frames(tab);
+    const box = await tab.evaluate(() => document.getElementById("canvas").getBoundingClientRect().toJSON());
     assert.deepEqual([box.width, box.height], [400, 800]);
-    const double = await canvasShot(page, join(dir, "2x.png"));
+    const double = await tab.shot(join(dir, "2x.png"));
     await run("convert", [single, "-scale", "200%", join(dir, "1x-doubled.png")]);
     assert.equal(await pixelDifference(double, join(dir, "1x-doubled.png")), 0, "the scaled picture is not sharp");
-    await context.close();
+    await tab.close();
   });
 
-  test("fits a phone's width at 1x, controls below, and keeps the keys' focus", async () => {
-    const { page, context } = await openGame(browser);
-    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1 });
-    await frames(page);
-    const layout = await page.evaluate(() => {
+  test("fits a phone's width at 1x, controls below, and keeps the keys' focus", { skip: lacks(engineName, "narrow") }, async () => {
+    const tab = await openGame(engine);
+    await tab.setViewport({ width: 360, height: 640, ratio: 1 });
+    await frames(tab);
+    const layout = await tab.evaluate(() => {
       const canvas = document.getElementById("canvas").getBoundingClientRect();
       const controls = document.querySelector("aside").getBoundingClientRect();
       return { canvas: [canvas.width, canvas.height], controlsTop: controls.top, canvasBottom: canvas.bottom,
@@ -277,13 +274,13 @@ describe("the page", () => {
     assert.deepEqual(layout.canvas, [200, 400]);
     assert.ok(layout.controlsTop >= layout.canvasBottom, "the controls are not below the game");
     assert.equal(layout.overflow, 0, "the page is wider than the phone");
-    const focused = () => page.evaluate(() => document.activeElement?.id ?? null);
+    const focused = () => tab.evaluate(() => document.activeElement?.id ?? null);
     assert.equal(await focused(), "canvas", "the game has no focus at load");
-    assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).outlineStyle), "none");
-    await page.click("h1");
-    await page.click("#canvas");
+    assert.equal(await tab.evaluate(() => getComputedStyle(document.getElementById("canvas")).outlineStyle), "none");
+    await tab.click("h1");
+    await tab.click("#canvas");
     assert.equal(await focused(), "canvas", "a click does not give the game the focus");
-    await context.close();
+    await tab.close();
   });
 
   // Windows of a desktop, the last a screen at twice the density, and the game's scale in each.
@@ -292,62 +289,66 @@ describe("the page", () => {
     { width: 1280, height: 1000, ratio: 1, scale: 2 },
     { width: 700, height: 600, ratio: 2, scale: 2 },
   ];
+  // Sets of fonts are Chromium's to show alone and its DevTools protocol's to tell apart; the
+  // density changes with the window.
   for (const fonts of [{ name: "the system's fonts" }, ...kFontSets]) {
-    test(`puts the game on whole pixels beside the help, in ${fonts.name}`, { skip: fontsMissing(fonts) }, async () => {
-      const shownIn = fonts.folders ? await launchBrowser({ fonts }) : browser;
+    const skip = fontsMissing(fonts) || (fonts.folders && lacks(engineName, "devtools")) || lacks(engineName, "ratio");
+    test(`puts the game on whole pixels beside the help, in ${fonts.name}`, { skip }, async () => {
+      const shownIn = fonts.folders ? await launchEngine(engineName, { fonts }) : engine;
       try {
-        const { page } = await openGame(shownIn);
-        if (fonts.sans) assert.equal(await fontOf(page, "aside dl + p"), fonts.sans, "the help is not in the set's font");
+        const tab = await openGame(shownIn);
+        if (fonts.sans) assert.equal(await tab.fontOf("aside dl + p"), fonts.sans, "the help is not in the set's font");
         for (const { width, height, ratio, scale } of kWindows) {
-          await page.setViewport({ width, height, deviceScaleFactor: ratio });
-          await frames(page);
-          const box = await gameBoxInDevicePixels(page);
+          await tab.setViewport({ width, height, ratio });
+          await frames(tab);
+          const box = await gameBoxInDevicePixels(tab);
           const where = `${width} x ${height} at ${ratio}x`;
           assert.deepEqual([box.width, box.height], [200 * scale, 400 * scale], where);
           assert.ok(Number.isInteger(box.x) && Number.isInteger(box.y), `${where}: the game is at ${box.x}, ${box.y}, not on whole pixels`);
         }
+        await tab.close();
       } finally {
-        if (shownIn !== browser) await shownIn.close();
+        if (shownIn !== engine) await shownIn.close();
       }
     });
   }
 });
 
 describe("where the game cannot run", () => {
-  test("without WebGL the game's place says so, and what the player can do", async () => {
-    const noWebGL = await launchBrowser({ args: ["--disable-webgl", "--disable-3d-apis"] });
+  // The phone's screen is touch emulated over Chromium's DevTools protocol.
+  test("without WebGL the game's place says so, and what the player can do", { skip: lacks(engineName, "devtools") }, async () => {
+    const noWebGL = await launchEngine(engineName, { webgl: false });
     try {
       for (const phone of [false, true]) {
-        const context = await noWebGL.createBrowserContext();
-        const page = await context.newPage();
-        if (phone) await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-        const errors = [];
-        page.on("pageerror", (error) => errors.push(error.message));
-        await page.goto(`file://${env.page}`, { waitUntil: "load" });
-        const seen = await page.evaluate(shownInGamesPlace);
+        // Opened once loaded: there is no script of the page's to wait for.
+        const tab = await noWebGL.open(`file://${env.page}`,
+          { viewport: phone ? { width: 360, height: 640, ratio: 2, touch: true } : undefined });
+        const seen = await tab.evaluate(shownInGamesPlace);
         assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, belowTitle: true });
         const [notice] = seen.notices;
         assert.match(notice, /no WebGL/);
         assert.match(notice, /another browser/);
         assert.match(notice, /graphics acceleration/);
         assert.ok(notice.split(/[.!?](\s|$)/).filter((part) => part?.trim()).length <= 2, `more than two sentences: ${notice}`);
-        assert.deepEqual(errors, []);
-        await context.close();
+        assert.deepEqual(tab.console.filter((line) => line.startsWith("page error: ")), []);
+        await tab.close();
       }
     } finally {
       await noWebGL.close();
     }
   });
 
-  test("with JavaScript off the game's place says the game needs it", async () => {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setJavaScriptEnabled(false);
-    await page.goto(`file://${env.page}`, { waitUntil: "load" });
-    const seen = await page.evaluate(shownInGamesPlace);
-    assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, belowTitle: true });
-    assert.match(seen.notices[0], /needs JavaScript/);
-    assert.ok(!(await page.evaluate(() => document.body.innerText)).includes("WebGL"), "the page speaks of WebGL too");
-    await context.close();
+  test("with JavaScript off the game's place says the game needs it", { skip: lacks(engineName, "javascript") }, async () => {
+    const noScripts = await launchEngine(engineName, { javascript: false });
+    try {
+      const tab = await noScripts.open(`file://${env.page}`);
+      const seen = await tab.evaluate(shownInGamesPlace);
+      assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, belowTitle: true });
+      assert.match(seen.notices[0], /needs JavaScript/);
+      assert.ok(!(await tab.evaluate(() => document.body.innerText)).includes("WebGL"), "the page speaks of WebGL too");
+      await tab.close();
+    } finally {
+      await noScripts.close();
+    }
   });
 });

@@ -7,16 +7,15 @@ import { existsSync, readdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { after, before, describe, test } from "node:test";
-import { lacks, launchEngine } from "./drivers/index.mjs";
+import { engineName, lacks, launchEngine } from "./drivers/index.mjs";
 import {
-  NativeGame, assertNoDifference, env, kStartMs, pinClock, pixelDifference, scratchDir, shownInGamesPlace,
-  standInGamepads, steerableClock, watchWebGL,
+  NativeGame, assertNoDifference, env, frames, kStartMs, pinClock, pixelDifference, scratchDir, shownInGamesPlace,
+  standInGamepads, steerableClock, typeInPage, watchWebGL,
 } from "./harness.mjs";
 import { kScripts } from "./scripts.mjs";
 import { serveBuild } from "./server.mjs";
 
 const run = promisify(execFile);
-const engineName = process.env.TUMBRIX_ENGINE ?? "chromium";
 const kCorpus = join(import.meta.dirname, "..", "corpus");
 // The pinned start second, the clock then standing still (however long a busy machine takes, no
 // piece falls by itself while a test types), and the WebGL calls counted.
@@ -52,16 +51,6 @@ async function openGame(url = `file://${env.page}`, more = [], shownIn = engine)
   await tab.waitFor(() => window.webgl.draws > 0);
   await frames(tab);
   return tab;
-}
-
-const frames = (tab) => tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-
-// Each key of `script` and the frames that take it, as a player's keys are taken between frames.
-async function typeInPage(tab, script) {
-  for (const name of script.split(/\s+/).filter(Boolean)) {
-    await tab.type(name);
-    await frames(tab);
-  }
 }
 
 // Fails unless the desktop game typed `keys` shows the picture `web`. Chromium's suite holds

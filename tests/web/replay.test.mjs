@@ -7,9 +7,9 @@ import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "no
 import { basename, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
+import { engineName, lacks, launchEngine } from "./drivers/index.mjs";
 import {
-  NativeGame, assertNoDifference, canvasShot, env, frames, launchBrowser, openGame, pickFile, pixelDifference,
-  scratchDir, steerableClock, typeInPage,
+  NativeGame, assertNoDifference, env, frames, openGame, pixelDifference, scratchDir, steerableClock, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
 import { serveBuild } from "./server.mjs";
@@ -19,17 +19,17 @@ const kCorpus = join(import.meta.dirname, "..", "corpus");
 const kCorpusGames = readdirSync(kCorpus).filter((file) => file.endsWith(".tumbrix")).map((file) => join(kCorpus, file));
 const kRowClear = "Left Left Left Down Down Right Right Right Down";
 
-let browser;
+let engine;
 let work;
 before(async () => {
   for (const [name, value] of Object.entries(env)) assert.ok(value, `${name} is not set`);
   assert.ok(existsSync(env.page), `no page at ${env.page}: build it with scripts/web --build`);
   assert.ok(kCorpusGames.length > 0, `no recordings in ${kCorpus}`);
-  browser = await launchBrowser();
+  engine = await launchEngine(engineName);
   work = scratchDir("tumbrix-replay-");
 });
 after(async () => {
-  await browser?.close();
+  await engine?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
@@ -42,11 +42,11 @@ const watchShown = () => window.webgl.draws > 0 || document.documentElement.clas
 
 // The page opened at `url` (the built page unless given) with its clock steerable (see
 // steerableClock), and with `storage` in its local storage at the first load; waits until it
-// shows a game or says why it cannot.
-async function openWatching({ fragment = "", url = `file://${env.page}`, storage = {}, context, page } = {}) {
-  return openGame(browser, {
-    url: fragment ? `${url}#${fragment}` : url, context, page, until: watchShown,
-    prepare: (given) => {
+// shows a game or says why it cannot. `options` are engine.open's.
+async function openWatching({ fragment = "", url = `file://${env.page}`, storage = {}, ...options } = {}) {
+  return openGame(engine, {
+    url: fragment ? `${url}#${fragment}` : url, until: watchShown, ...options,
+    prepare: [[(given) => {
       const startMs = Date.now();
       let aheadMs = 0;
       Date.now = () => startMs + aheadMs;
@@ -54,31 +54,30 @@ async function openWatching({ fragment = "", url = `file://${env.page}`, storage
       if (sessionStorage.getItem("stored")) return;
       sessionStorage.setItem("stored", "yes");
       for (const [key, value] of Object.entries(given)) localStorage.setItem(key, value);
-    },
-    prepareArgument: storage,
+    }, storage]],
   });
 }
 
 // Follows the menu's Play, which opens the page anew.
-async function play(page) {
-  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#play")]);
-  await page.waitForFunction(() => !location.hash && window.webgl.draws > 0);
-  await frames(page);
+async function play(tab) {
+  await Promise.all([tab.page.waitForNavigation({ waitUntil: "load" }), tab.click("#play")]);
+  await tab.waitFor(() => !location.hash && window.webgl.draws > 0);
+  await frames(tab);
 }
 
 // Every event of the watched game due at once, and the frames that show them.
-async function toTheEnd(page) {
-  await page.evaluate(() => window.moveClock(1e9));
-  await frames(page);
+async function toTheEnd(tab) {
+  await tab.evaluate(() => window.moveClock(1e9));
+  await frames(tab);
 }
 
-async function assertPicture(page, expected, what) {
-  const shot = await canvasShot(page, join(scratchDir("shot-", work), "web.png"));
+async function assertPicture(tab, expected, what) {
+  const shot = await tab.shot(join(scratchDir("shot-", work), "web.png"));
   assertNoDifference(await pixelDifference(shot, expected), { web: shot, expected }, `replay ${what}`);
   return shot;
 }
 
-const stored = (page) => page.evaluate(() => ({
+const stored = (tab) => tab.evaluate(() => ({
   best: localStorage.getItem("score.dat"), game: localStorage.getItem("best-game.tumbrix"),
 }));
 
@@ -87,47 +86,48 @@ describe("the corpus in the page", () => {
     const name = basename(file, ".tumbrix");
     test(`${name}: the desktop's link plays to its last picture, and the page's own link does too`, async () => {
       const picture = file.replace(/\.tumbrix$/, ".png");
-      const { page, console: log, context } = await openWatching({ fragment: await linkOf(file) });
-      await toTheEnd(page);
-      await assertPicture(page, picture, `${name} from the desktop's link`);
-      const own = new URL(page.url()).hash.slice(1);
+      const tab = await openWatching({ fragment: await linkOf(file) });
+      await toTheEnd(tab);
+      await assertPicture(tab, picture, `${name} from the desktop's link`);
+      const own = new URL(await tab.evaluate(() => location.href)).hash.slice(1);
       assert.match(own, /^replay=[\w-]+$/, "the address bar holds no link to the game watched");
-      assert.deepEqual(log.filter((line) => /error/i.test(line)), []);
-      assert.deepEqual(await stored(page), { best: null, game: null }, "watching wrote to the storage");
-      await context.close();
+      assert.deepEqual(tab.console.filter((line) => /error/i.test(line)), []);
+      assert.deepEqual(await stored(tab), { best: null, game: null }, "watching wrote to the storage");
+      await tab.close();
       const again = await openWatching({ fragment: own });
-      await toTheEnd(again.page);
-      await assertPicture(again.page, picture, `${name} from the page's link`);
-      await again.context.close();
+      await toTheEnd(again);
+      await assertPicture(again, picture, `${name} from the page's link`);
+      await again.close();
     });
   }
 });
 
 describe("a recording opened from the menu", () => {
-  test("the keyboard reaches Open a recording, and the picked file plays to its last picture", async () => {
+  // The file is picked in a chooser that Chromium's DevTools protocol answers.
+  test("the keyboard reaches Open a recording, and the picked file plays to its last picture", { skip: lacks(engineName, "devtools") }, async () => {
     const file = kCorpusGames[0];
-    const { page, context } = await openWatching();
+    const tab = await openWatching();
     // Tab from the top of the page, as a player without a mouse goes.
     let focused = "";
     for (let tabs = 0; tabs < 20 && focused !== "open-a-recording"; ++tabs) {
-      await page.keyboard.press("Tab");
-      focused = await page.evaluate(() => document.activeElement?.id ?? "");
+      await tab.page.keyboard.press("Tab");
+      focused = await tab.evaluate(() => document.activeElement?.id ?? "");
     }
     assert.equal(focused, "open-a-recording", "Tab never reaches Open a recording");
-    await pickFile(page, file, () => page.keyboard.press("Enter"));
-    await page.waitForFunction(() => document.documentElement.classList.contains("watching"));
-    await toTheEnd(page);
-    await assertPicture(page, file.replace(/\.tumbrix$/, ".png"), "opened by the keyboard");
-    await context.close();
+    await tab.pickFile(file, () => tab.page.keyboard.press("Enter"));
+    await tab.waitFor(() => document.documentElement.classList.contains("watching"));
+    await toTheEnd(tab);
+    await assertPicture(tab, file.replace(/\.tumbrix$/, ".png"), "opened by the keyboard");
+    await tab.close();
   });
 });
 
 describe("a watched game and a lost WebGL context", () => {
   test("the picture comes back, though no event of the game came meanwhile", async () => {
     const file = kCorpusGames[0];
-    const { page, context } = await openWatching({ fragment: await linkOf(file) });
-    await toTheEnd(page);
-    const restored = await page.evaluate(() => new Promise((done) => {
+    const tab = await openWatching({ fragment: await linkOf(file) });
+    await toTheEnd(tab);
+    const restored = await tab.evaluate(() => new Promise((done) => {
       const canvas = document.getElementById("canvas");
       const lose = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
       canvas.addEventListener("webglcontextlost", () => setTimeout(() => lose.restoreContext(), 100), { once: true });
@@ -135,9 +135,9 @@ describe("a watched game and a lost WebGL context", () => {
       lose.loseContext();
     }));
     assert.ok(restored);
-    await frames(page);
-    await assertPicture(page, file.replace(/\.tumbrix$/, ".png"), "after a lost context");
-    await context.close();
+    await frames(tab);
+    await assertPicture(tab, file.replace(/\.tumbrix$/, ".png"), "after a lost context");
+    await tab.close();
   });
 });
 
@@ -145,10 +145,10 @@ describe("a watched game and a lost WebGL context", () => {
 // and the page's picture of the last moment.
 async function recordOnDesktop(keys) {
   const dir = scratchDir("record-", work);
-  const { page, context } = await openGame(browser);
-  await typeInPage(page, keys);
-  const picture = await canvasShot(page, join(dir, "played.png"));
-  await context.close();
+  const tab = await openGame(engine);
+  await typeInPage(tab, keys);
+  const picture = await tab.shot(join(dir, "played.png"));
+  await tab.close();
   const game = await NativeGame.start(dir, ["--record", "game.tumbrix"]);
   try {
     await game.type(keys);
@@ -165,15 +165,15 @@ async function recordOnDesktop(keys) {
 describe("a game recorded on the desktop", () => {
   test("plays in the page to the player's last picture; p pauses the watching, r resumes it, Up and Down do nothing", async () => {
     const { file, picture } = await recordOnDesktop(`${kRowClear} p Left r Up ${kDropsToTheTop} r Right`);
-    const { page, context } = await openWatching({ fragment: await linkOf(file) });
-    const first = await canvasShot(page, join(scratchDir("paused-", work), "first.png"));
-    await typeInPage(page, "p Up Down");
-    await toTheEnd(page);
-    await assertPicture(page, first, "paused watching");
-    await typeInPage(page, "r");
-    await toTheEnd(page);
-    await assertPicture(page, picture, "resumed watching");
-    await context.close();
+    const tab = await openWatching({ fragment: await linkOf(file) });
+    const first = await tab.shot(join(scratchDir("paused-", work), "first.png"));
+    await typeInPage(tab, "p Up Down");
+    await toTheEnd(tab);
+    await assertPicture(tab, first, "paused watching");
+    await typeInPage(tab, "r");
+    await toTheEnd(tab);
+    await assertPicture(tab, picture, "resumed watching");
+    await tab.close();
   });
 });
 
@@ -181,29 +181,29 @@ describe("a game recorded on the desktop", () => {
 // picture, what its storage holds after each game, and the kept game's file.
 async function playInPage(games) {
   const dir = scratchDir("page-game-", work);
-  const opened = await openGame(browser);
+  const tab = await openGame(engine);
   const storedAfter = [];
   for (const [i, keys] of games.entries()) {
-    await typeInPage(opened.page, i === 0 ? keys : `r ${keys}`);
-    storedAfter.push(await stored(opened.page));
+    await typeInPage(tab, i === 0 ? keys : `r ${keys}`);
+    storedAfter.push(await stored(tab));
   }
-  const picture = await canvasShot(opened.page, join(dir, "played.png"));
+  const picture = await tab.shot(join(dir, "played.png"));
   const file = join(dir, "best-game.tumbrix");
   if (storedAfter.at(-1).game !== null) writeFileSync(file, storedAfter.at(-1).game);
-  return { ...opened, picture, storedAfter, file, dir };
+  return { tab, picture, storedAfter, file, dir };
 }
 
 describe("a game played in the page", () => {
   test("that made the best is kept alone, and the desktop game replays it to the same picture and line", async () => {
     // The second game beats the first one's best; the third does not.
-    const { page, context, storedAfter, file, dir, picture } = await playInPage([kDropsToTheTop, `${kRowClear} ${kDropsToTheTop}`]);
+    const { tab, storedAfter, file, dir, picture } = await playInPage([kDropsToTheTop, `${kRowClear} ${kDropsToTheTop}`]);
     const [first, second] = storedAfter;
     assert.ok(first.game?.startsWith("tumbrix recording 1\n"), "the first game's new best kept no game");
     assert.ok(Number(second.best) > Number(first.best), `the second game made no new best (${first.best}, ${second.best})`);
     assert.match(second.game, new RegExp(`^best ${first.best}$`, "m"), "the kept game does not start from the first game's best");
-    await typeInPage(page, `r ${kDropsToTheTop}`);
-    assert.deepEqual(await stored(page), second, "a game below the best replaced the kept one");
-    await context.close();
+    await typeInPage(tab, `r ${kDropsToTheTop}`);
+    assert.deepEqual(await stored(tab), second, "a game below the best replaced the kept one");
+    await tab.close();
 
     const { stdout } = await run(env.binary, ["--replay", file, "--check"]);
     const frames = second.game.split("\n").filter((line) => / \.$/.test(line)).length;
@@ -217,64 +217,67 @@ describe("a game played in the page", () => {
     }
   });
 
-  test("a file dropped on the page while it plays: the game's new best and the game are kept first", async () => {
-    const { page, context } = await openGame(browser, { prepare: steerableClock });
-    await typeInPage(page, `${kRowClear} Down`);
-    const picture = await canvasShot(page, join(scratchDir("dropped-", work), "played.png"));
-    assert.deepEqual(await stored(page), { best: null, game: null }, "stored before the game ended");
-    await page.evaluate((text) => {
+  // Play opens the page anew, which puppeteer waits for.
+  test("a file dropped on the page while it plays: the game's new best and the game are kept first", { skip: lacks(engineName, "page") }, async () => {
+    const tab = await openGame(engine, { prepare: [[steerableClock]] });
+    await typeInPage(tab, `${kRowClear} Down`);
+    const picture = await tab.shot(join(scratchDir("dropped-", work), "played.png"));
+    assert.deepEqual(await stored(tab), { best: null, game: null }, "stored before the game ended");
+    await tab.evaluate((text) => {
       const files = new DataTransfer();
       files.items.add(new File([text], "dropped.tumbrix"));
       document.dispatchEvent(new DragEvent("drop", { dataTransfer: files, bubbles: true, cancelable: true }));
     }, readFileSync(kCorpusGames[0], "utf8"));
-    await page.waitForFunction(() => document.documentElement.classList.contains("watching"));
-    await toTheEnd(page);
-    await assertPicture(page, kCorpusGames[0].replace(/\.tumbrix$/, ".png"), "dropped file");
-    assert.ok((await stored(page)).game, "the game's new best kept no game");
-    await play(page);
-    await page.click("#watch-best");
-    await toTheEnd(page);
-    await assertPicture(page, picture, "the game left for the dropped file");
-    await context.close();
+    await tab.waitFor(() => document.documentElement.classList.contains("watching"));
+    await toTheEnd(tab);
+    await assertPicture(tab, kCorpusGames[0].replace(/\.tumbrix$/, ".png"), "dropped file");
+    assert.ok((await stored(tab)).game, "the game's new best kept no game");
+    await play(tab);
+    await tab.click("#watch-best");
+    await toTheEnd(tab);
+    await assertPicture(tab, picture, "the game left for the dropped file");
+    await tab.close();
   });
 
-  test("the page going away while it plays keeps the game's new best and the game", async () => {
-    const { page, context } = await openGame(browser, { prepare: steerableClock });
-    await typeInPage(page, kRowClear);
-    const picture = await canvasShot(page, join(scratchDir("left-", work), "played.png"));
-    await page.reload({ waitUntil: "load" });
-    await page.waitForFunction(() => window.webgl.draws > 0);
-    assert.ok((await stored(page)).game, "no game kept");
-    await page.click("#watch-best");
-    await toTheEnd(page);
-    await assertPicture(page, picture, "the game left by a reload");
-    await context.close();
+  test("the page going away while it plays keeps the game's new best and the game", { skip: lacks(engineName, "page") }, async () => {
+    const tab = await openGame(engine, { prepare: [[steerableClock]] });
+    await typeInPage(tab, kRowClear);
+    const picture = await tab.shot(join(scratchDir("left-", work), "played.png"));
+    await tab.page.reload({ waitUntil: "load" });
+    await tab.waitFor(() => window.webgl.draws > 0);
+    assert.ok((await stored(tab)).game, "no game kept");
+    await tab.click("#watch-best");
+    await toTheEnd(tab);
+    await assertPicture(tab, picture, "the game left by a reload");
+    await tab.close();
   });
 });
 
 describe("the best game kept", () => {
-  test("is watched from the menu; the page's link to it plays it in a fresh browser, and served, with no network", async () => {
-    const { page, context, picture } = await playInPage([kDropsToTheTop]);
-    await page.evaluate(steerableClock);
-    assert.equal(await page.$eval("#watch-best", (link) => link.checkVisibility()), true, "no control to watch the best game");
-    await page.click("#watch-best");
-    await toTheEnd(page);
-    await assertPicture(page, picture, "watched from the menu");
-    await page.click("#copy-link");
-    await page.waitForFunction(() => document.getElementById("said").textContent.includes("link"));
-    const link = new URL(page.url()).hash.slice(1);
-    await context.close();
+  // The served copy's second page shares the first one's storage and worker, as puppeteer opens it.
+  test("is watched from the menu; the page's link to it plays it in a fresh browser, and served, with no network", { skip: lacks(engineName, "page") }, async () => {
+    const { tab, picture } = await playInPage([kDropsToTheTop]);
+    await tab.evaluate(steerableClock);
+    assert.equal(await tab.evaluate(() => document.getElementById("watch-best").checkVisibility()), true, "no control to watch the best game");
+    await tab.click("#watch-best");
+    await toTheEnd(tab);
+    await assertPicture(tab, picture, "watched from the menu");
+    await tab.click("#copy-link");
+    await tab.waitFor(() => document.getElementById("said").textContent.includes("link"));
+    const link = new URL(await tab.evaluate(() => location.href)).hash.slice(1);
+    await tab.close();
 
     const fresh = await openWatching({ fragment: link });
-    await toTheEnd(fresh.page);
-    await assertPicture(fresh.page, picture, "from the link in a fresh browser");
-    assert.deepEqual(await stored(fresh.page), { best: null, game: null }, "watching wrote to the storage");
-    await fresh.context.close();
+    await toTheEnd(fresh);
+    await assertPicture(fresh, picture, "from the link in a fresh browser");
+    assert.deepEqual(await stored(fresh), { best: null, game: null }, "watching wrote to the storage");
+    await fresh.close();
 
     const served = await serveBuild(env.page, scratchDir("served-", work));
-    const context2 = await browser.createBrowserContext();
+    let online;
+    let offline;
     try {
-      const { page: online } = await openGame(browser, { context: context2, url: `${served.url}tumbrix.html` });
+      online = await openGame(engine, { url: `${served.url}tumbrix.html` });
       await online.evaluate(async () => {
         await navigator.serviceWorker.ready;
         if (!navigator.serviceWorker.controller) {
@@ -282,26 +285,28 @@ describe("the best game kept", () => {
         }
       });
       await served.stop();
-      const offline = await openWatching({ context: context2, url: `${served.url}tumbrix.html`, fragment: link });
-      await toTheEnd(offline.page);
-      await assertPicture(offline.page, picture, "from the link, offline");
+      offline = await openWatching({ beside: online, url: `${served.url}tumbrix.html`, fragment: link });
+      await toTheEnd(offline);
+      await assertPicture(offline, picture, "from the link, offline");
     } finally {
-      await context2.close();
+      await offline?.close();
+      await online?.close();
+      await served.stop();
     }
   });
 
-  test("watching any game writes nothing, and Play goes back to a fresh game of the player's own", async () => {
+  test("watching any game writes nothing, and Play goes back to a fresh game of the player's own", { skip: lacks(engineName, "page") }, async () => {
     const storage = { "score.dat": "5", "best-game.tumbrix": readFileSync(kCorpusGames[0], "utf8") };
     const whole = kCorpusGames.find((file) => file.endsWith("whole-game.tumbrix"));
-    const { page, context } = await openWatching({ fragment: await linkOf(whole), storage });
-    await toTheEnd(page);
-    await play(page);
-    assert.deepEqual(await stored(page), { best: "5", game: storage["best-game.tumbrix"] });
-    const played = await canvasShot(page, join(scratchDir("play-", work), "played.png"));
-    await context.close();
-    const fresh = await openGame(browser, { prepare: (text) => localStorage.setItem("score.dat", text), prepareArgument: "5" });
-    await assertPicture(fresh.page, played, "Play after watching");
-    await fresh.context.close();
+    const tab = await openWatching({ fragment: await linkOf(whole), storage });
+    await toTheEnd(tab);
+    await play(tab);
+    assert.deepEqual(await stored(tab), { best: "5", game: storage["best-game.tumbrix"] });
+    const played = await tab.shot(join(scratchDir("play-", work), "played.png"));
+    await tab.close();
+    const fresh = await openGame(engine, { prepare: [[(text) => localStorage.setItem("score.dat", text), "5"]] });
+    await assertPicture(fresh, played, "Play after watching");
+    await fresh.close();
   });
 });
 
@@ -328,16 +333,18 @@ const kBadInputs = [
 
 describe("bad input", () => {
   for (const bad of kBadInputs) {
-    test(`${bad.name}: one line in the game's place, nothing written`, async () => {
+    // A file is put in the page's file field by puppeteer; a link needs nothing but the page.
+    const skip = bad.file !== undefined && lacks(engineName, "page");
+    test(`${bad.name}: one line in the game's place, nothing written`, { skip }, async () => {
       const storage = { "score.dat": "5", "best-game.tumbrix": kGood };
-      const { page, console: log, context } = await openWatching({ fragment: bad.link ?? "", storage });
+      const tab = await openWatching({ fragment: bad.link ?? "", storage });
       if (bad.file !== undefined) {
         const file = join(scratchDir("bad-", work), `${bad.name}.tumbrix`);
         writeFileSync(file, bad.file, "latin1");
-        await (await page.$("#open-recording")).uploadFile(file);
+        await (await tab.page.$("#open-recording")).uploadFile(file);
       }
-      await page.waitForFunction(() => document.documentElement.classList.contains("watch-failed"));
-      const seen = await page.evaluate(() => ({
+      await tab.waitFor(() => document.documentElement.classList.contains("watch-failed"));
+      const seen = await tab.evaluate(() => ({
         canvas: document.getElementById("canvas").checkVisibility(),
         buttons: [...document.querySelectorAll("button")].filter((b) => b.checkVisibility()).length,
         notices: [...document.querySelectorAll("main .notice")].filter((n) => n.checkVisibility()).map((n) => n.innerText),
@@ -346,10 +353,10 @@ describe("bad input", () => {
       assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, play: true });
       assert.match(seen.notices[0], bad.says);
       assert.doesNotMatch(seen.notices[0], /\n/, "more than one line");
-      await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
-      assert.deepEqual(await stored(page), { best: "5", game: kGood }, "the storage changed");
-      assert.deepEqual(log.filter((line) => /error/i.test(line)), []);
-      await context.close();
+      await tab.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+      assert.deepEqual(await stored(tab), { best: "5", game: kGood }, "the storage changed");
+      assert.deepEqual(tab.console.filter((line) => /error/i.test(line)), []);
+      await tab.close();
     });
   }
 });
@@ -359,15 +366,14 @@ const kPhones = [
   { width: 360, height: 640, scale: 2 }, { width: 390, height: 844, scale: 3 }, { width: 844, height: 390, scale: 1 },
 ];
 
-describe("the menu on a phone", () => {
+// A phone's screen is touch emulated over Chromium's DevTools protocol.
+describe("the menu on a phone", { skip: lacks(engineName, "devtools") }, () => {
   for (const phone of kPhones) {
     test(`${phone.width} x ${phone.height}: the game keeps its scale, the links are in view, nothing scrolls`, async () => {
       for (const fragment of ["", await linkOf(kCorpusGames[0])]) {
-        const context = await browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.setViewport({ ...phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-        await openWatching({ context, page, fragment, storage: { "best-game.tumbrix": kGood } });
-        const shown = await page.evaluate(() => ({
+        const tab = await openWatching({ fragment, storage: { "best-game.tumbrix": kGood },
+          viewport: { width: phone.width, height: phone.height, ratio: 2, touch: true } });
+        const shown = await tab.evaluate(() => ({
           links: [...document.querySelectorAll("nav a")].filter((a) => a.checkVisibility())
             .map((a) => ({ name: a.textContent, ...a.getBoundingClientRect().toJSON() })),
           game: document.getElementById("canvas").getBoundingClientRect().width * devicePixelRatio,
@@ -380,7 +386,7 @@ describe("the menu on a phone", () => {
           assert.ok(link.top >= 0 && link.left >= 0 && link.bottom <= phone.height && link.right <= phone.width, `${link.name} is out of view`);
         }
         assert.deepEqual([shown.game, shown.scrolls], [200 * phone.scale, false]);
-        await context.close();
+        await tab.close();
       }
     });
   }

@@ -8,12 +8,13 @@ import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
-import { launchEngine } from "./drivers/index.mjs";
+import { engineName, launchEngine } from "./drivers/index.mjs";
 import { canvasBox, pixelDifference } from "./drivers/pictures.mjs";
-import { assertNoDifference, env, kStartMs, pinClock, scratchDir, steerableClock, watchWebGL } from "./harness.mjs";
+import {
+  assertNoDifference, env, frames, kStartMs, pinClock, scratchDir, steerableClock, watchWebGL,
+} from "./harness.mjs";
 
 const run = promisify(execFile);
-const engineName = process.env.TUMBRIX_ENGINE ?? "chromium";
 
 // Viewports in CSS pixels and the density; a size narrower than 447 px is a phone's, which
 // WebKit's window cannot take (its phones are iPhones, which the layout test of the phone
@@ -57,7 +58,7 @@ async function chromiumsStartScreen() {
   try {
     const tab = await chromium.open(`file://${env.page}`, { prepare: kPrepare });
     await tab.waitFor(() => window.webgl.draws > 0);
-    await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await frames(tab);
     return await tab.shot(join(work, "start-screen.png"));
   } finally {
     await chromium.close();
@@ -75,7 +76,7 @@ test(`${engineName}: the canvas shows the game's pixels exactly at every size`, 
         const where = `${size.width} x ${size.height} at ${size.ratio}x`;
         await tab.setViewport(size);
         // The page fits the game on the resize; then two animation frames show it.
-        await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        await frames(tab);
         const box = await tab.evaluate(canvasBox);
         assert.equal(box.ratio, size.ratio, `${where}: the page sees ${box.ratio}x`);
         // Layout keeps places and sizes in fractions of a pixel (1/60 in Firefox, 1/64 in the

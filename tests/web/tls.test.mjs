@@ -11,7 +11,7 @@ import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
 import { launchEngine } from "./drivers/index.mjs";
-import { env } from "./harness.mjs";
+import { env, frames } from "./harness.mjs";
 import { freePort } from "./server.mjs";
 
 const kNginx = ["/usr/sbin/nginx", "/usr/bin/nginx"].find((path) => existsSync(path));
@@ -61,7 +61,7 @@ test("over https the page registers its worker, a daily game it sends is ranked,
   // Drops to the top, a frame for each, as a player's keys come.
   for (let i = 0; i < 30 && !(await tab.evaluate(() => document.getElementById("board-send").checkVisibility())); ++i) {
     await tab.type("Down");
-    await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await frames(tab);
   }
   await tab.waitFor(() => document.getElementById("board-send").checkVisibility());
   await tab.evaluate(() => { document.getElementById("board-name").value = "Ada"; });

@@ -8,11 +8,12 @@ import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { after, before, describe, test } from "node:test";
-import { launchEngine } from "./drivers/index.mjs";
-import { assertNoDifference, env, pixelDifference, scratchDir, steerableClock, watchWebGL } from "./harness.mjs";
+import { engineName, launchEngine } from "./drivers/index.mjs";
+import {
+  assertNoDifference, env, frames, pixelDifference, scratchDir, steerableClock, typeInPage, watchWebGL,
+} from "./harness.mjs";
 
 const run = promisify(execFile);
-const engineName = process.env.TUMBRIX_ENGINE ?? "chromium";
 const kCorpus = join(import.meta.dirname, "..", "corpus");
 // A 35-second game of the corpus, and the last picture its player saw, from the desktop game.
 const kGame = join(kCorpus, "whole-game.tumbrix");
@@ -50,20 +51,11 @@ async function linkOf(file) {
   return (await run(env.binary, ["--replay", file, "--link"])).stdout.trim();
 }
 
-const frames = (tab) => tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-
 async function open(hash) {
   const tab = await engine.open(`file://${env.page}#${hash}`, { prepare: kPrepare });
   await tab.waitFor(() => window.webgl.draws > 0 && document.getElementById("watching-line").textContent !== "");
   await frames(tab);
   return tab;
-}
-
-async function type(tab, script) {
-  for (const name of script.split(" ")) {
-    await tab.type(name);
-    await frames(tab);
-  }
 }
 
 const line = (tab) => tab.evaluate(() => document.getElementById("watching-line").textContent);
@@ -121,25 +113,25 @@ describe("watching at any moment", () => {
   test("the keys step and jump to the player's pictures and stop at either end", async () => {
     const tab = await open(fragment);
     const start = await shot(tab);
-    await type(tab, "End");
+    await typeInPage(tab, "End");
     await assertShows(tab, kLastPicture, "End");
     assert.equal(await line(tab), `${kLength} / ${kLength} x1`);
-    await type(tab, "Right");
+    await typeInPage(tab, "Right");
     await assertShows(tab, kLastPicture, "Right past the end");
-    await type(tab, "comma");
+    await typeInPage(tab, "comma");
     assert.notEqual(await pixelDifference(await shot(tab), kLastPicture), 0, ", goes back an event");
-    await type(tab, "period");
+    await typeInPage(tab, "period");
     await assertShows(tab, kLastPicture, ". comes on again");
-    await type(tab, "Home");
+    await typeInPage(tab, "Home");
     await assertShows(tab, start, "Home");
     assert.equal(await line(tab), `0:00.0 / ${kLength} x1`);
-    await type(tab, "Left");
+    await typeInPage(tab, "Left");
     await assertShows(tab, start, "Left past the start");
-    await type(tab, "Right Right");
+    await typeInPage(tab, "Right Right");
     await assertShows(tab, atTen, "two jumps of 5 s");
-    await type(tab, "plus plus");
+    await typeInPage(tab, "plus plus");
     assert.equal(await line(tab), `0:10.0 / ${kLength} x4`);
-    await type(tab, "minus minus minus minus minus");
+    await typeInPage(tab, "minus minus minus minus minus");
     assert.equal(await line(tab), `0:10.0 / ${kLength} x1/4`);
     await tab.close();
   });

@@ -19,6 +19,11 @@ const kPreferences = {
   "dom.w3c_pointer_events.enabled": true,
 };
 
+// What this driver cannot do, and why: a case that needs it is skipped with the reason.
+export const lacks = {
+  devtools: "Firefox is driven over WebDriver BiDi, which has none of Chromium's DevTools protocol (touch screens, file choosers, platform fonts, time zones, installability)",
+};
+
 export async function launchFirefox(preferences = {}) {
   const display = await startDisplay();
   const profile = mkdtempSync(join(tmpdir(), "tumbrix-firefox-"));

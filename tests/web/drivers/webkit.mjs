@@ -19,6 +19,11 @@ const kMiniBrowser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 // What this driver cannot do, and why: a case that needs it is skipped with the reason.
 export const lacks = {
   javascript: "WebKitWebDriver runs no script in a browser with JavaScript off, and WebKit with only the page's scripts off hides <noscript> still",
+  devtools: "WebKit is driven over classic WebDriver, which has none of Chromium's DevTools protocol (touch screens, file choosers, platform fonts, time zones, installability)",
+  page: "WebKit's tabs are classic WebDriver sessions, not puppeteer pages: no script before a served page's own, no reload, no waiting for a navigation, no tab over another, no storage shared between tabs, no log of requests, no text typed into a field",
+  console: "classic WebDriver passes on no page's console",
+  narrow: "MiniBrowser's window is never narrower than 447 px",
+  ratio: "WebKit's density is fixed when it starts (GDK_SCALE)",
 };
 
 async function freePort() {
@@ -91,8 +96,9 @@ class WebKitTab {
 
   // The window is sized so that its viewport has the size asked for: the window's own parts
   // (MiniBrowser's bar) are measured once and added.
-  async setViewport({ width, height, ratio = this.engine.ratio }) {
+  async setViewport({ width, height, ratio = this.engine.ratio, touch = false }) {
     if (ratio !== this.engine.ratio) throw new Error(`WebKit runs at ${this.engine.ratio}x, fixed at its start`);
+    if (touch) throw new Error(lacks.devtools);
     const inner = () => this.evaluate(() => [window.innerWidth, window.innerHeight]);
     await this.send("POST", "/window/rect", { width, height });
     const [innerWidth, innerHeight] = await inner();
@@ -105,6 +111,12 @@ class WebKitTab {
     if (shown[0] !== width || shown[1] !== height) {
       throw new Error(`WebKit shows a viewport of ${shown.join(" x ")}, not ${width} x ${height}`);
     }
+  }
+
+  // A real click in the middle of the element `selector` matches, as WebDriver's element click.
+  async click(selector) {
+    const found = await this.send("POST", "/element", { using: "css selector", value: selector });
+    await this.send("POST", `/element/${Object.values(found)[0]}/click`, {});
   }
 
   // The canvas as painted: the viewport's picture (an element's picture comes back black over
@@ -134,7 +146,8 @@ class WebKitEngine {
   }
 
   // Each tab is a MiniBrowser of its own, with storage of its own.
-  async open(url, { prepare = [], viewport } = {}) {
+  async open(url, { prepare = [], viewport, beside, shared, beforeLoad } = {}) {
+    if (beside || shared || beforeLoad) throw new Error(lacks.page);
     const { sessionId } = await command(this.base, "POST", "/session", {
       capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: kMiniBrowser, args: ["--automation", ...this.args] } } },
     });
