@@ -198,16 +198,22 @@ long long databaseBytes(const std::string& db) {
         return static_cast<long long>(std::filesystem::file_size(path) + (error ? 0 : wal));
     }
     PGconn* connection = PQconnectdb(db.c_str());
-    // The fill packs into a minute what a day spreads over hours, while autovacuum and the
-    // checkpointer keep up: both are done here, so that neither the size nor the full day's
-    // figures carry a burst's dead rows and unwritten pages.
-    PQclear(PQexec(connection, "VACUUM ANALYZE"));
-    PQclear(PQexec(connection, "CHECKPOINT"));
     PGresult* size = PQexec(connection, "SELECT pg_database_size(current_database())");
     const long long bytes = PQntuples(size) == 1 ? std::atoll(PQgetvalue(size, 0, 0)) : -1;
     PQclear(size);
     PQfinish(connection);
     return bytes;
+}
+
+// Before and after the fill: PostgreSQL vacuumed and checkpointed. The fill packs into minutes what a day
+// spreads over hours while autovacuum and the checkpointer keep up, so that neither the size nor
+// the full day's figures carry a burst's dead rows and unwritten pages. SQLite has neither.
+void settle(const std::string& db) {
+    if (db.rfind("sqlite:", 0) == 0) return;
+    PGconn* connection = PQconnectdb(db.c_str());
+    PQclear(PQexec(connection, "VACUUM ANALYZE"));
+    PQclear(PQexec(connection, "CHECKPOINT"));
+    PQfinish(connection);
 }
 
 // `count` games on `day` added through the store a thousand at a time, as the committer adds
@@ -273,8 +279,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench.split(*store);
+    settle(bench.db);
     const long long before = databaseBytes(bench.db);
     fill(*store, day, fillCount, packed);
+    settle(bench.db);
     const long long after = databaseBytes(bench.db);
     std::printf("the database: %.1f MB before, %.1f MB after: %.0f bytes a game, %.2f GB per million games\n",
                 before / 1e6, after / 1e6, static_cast<double>(after - before) / fillCount,

@@ -145,9 +145,10 @@ bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::ve
             ties[i] = tie++;
             ++fresh;
         }
+        if (fresh == 0) continue;
         long long count = 0;
-        if (fresh > 0 && !countSome(db, kCountScore, key, fresh, count)) return false;
-        if (fresh > 0) byBand[{key.first, key.second / kScoreBand}] += fresh;
+        if (!countSome(db, kCountScore, key, fresh, count)) return false;
+        byBand[{key.first, key.second / kScoreBand}] += fresh;
     }
     long long count = 0;
     for (const auto& [key, fresh] : byBand) {
