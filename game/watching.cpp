@@ -66,13 +66,17 @@ void Watching::skip(long long gameMs, long long nowMs) { seek(momentMs(nowMs) + 
 
 void Watching::toStart(long long nowMs) {
     pause(nowMs);
-    seek(0, nowMs);
+    moveTo(0, 0, nowMs);
 }
 
-void Watching::toEnd(long long nowMs) { seek(lengthMs(), nowMs); }
+void Watching::toEnd(long long nowMs) { moveTo(recording_.events.size(), lengthMs(), nowMs); }
 
+// The start is the game before its first event, as `begin` and `,` show it, even when the
+// player's first keys came within its first millisecond: running on from there, they come due
+// at once. Any later moment brings in every event at or before it.
 void Watching::seek(long long momentMs, long long nowMs) {
-    momentMs = std::clamp(momentMs, 0LL, lengthMs());
+    if (momentMs <= 0) return moveTo(0, 0, nowMs);
+    momentMs = std::min(momentMs, lengthMs());
     moveTo(eventsDueBy(recording_, momentMs), momentMs, nowMs);
 }
 

@@ -31,10 +31,12 @@ public:
     void step(int events, long long nowMs);
     // So many milliseconds on or back on the game's clock, paused or running as it was.
     void skip(long long gameMs, long long nowMs);
-    // Home: the start, paused. End: the last picture, paused or running as it was.
+    // Home: the start (the game before its first event), paused. End: the last picture, paused
+    // or running as it was.
     void toStart(long long nowMs);
     void toEnd(long long nowMs);
-    // Any moment on the game's clock, paused or running as it was: the page's bar and links.
+    // Any moment on the game's clock, paused or running as it was: the page's bar and links. At 0
+    // or before, the start; later, every event at or before the moment played.
     void seek(long long momentMs, long long nowMs);
 
     // The pace, doubled or halved: from a quarter of the game's own to 16 times it.

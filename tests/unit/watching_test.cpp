@@ -136,6 +136,43 @@ TEST(Watching, EachMoveStopsAtEitherEndAndKeepsTheRunAsItWas) {
     }
 }
 
+// Keys pressed within the game's first millisecond share its start on the clock: every way
+// back to the start still shows the game before them, and running on from there plays them.
+TEST(Watching, TheStartIsTheGameBeforeItsFirstEventThoughKeysShareItsMoment) {
+    played::start(1767225600);
+    const std::string atStart = whole(game, piece);
+    for (Control c : {Control::MoveLeft, Control::MoveLeft, Control::MoveLeft}) played::control(c, 0);
+    const std::string afterKeys = whole(game, piece);
+    played::control(Control::Drop, 2);
+    played::control(Control::MoveRight, 0);
+    const Recording r = runRecording();
+    ASSERT_EQ(momentOf(r, r.events[2]), 0) << "three keys at the start's moment";
+    ASSERT_NE(afterKeys, atStart);
+    const struct {
+        const char* what;
+        void (*move)(Watching&);
+    } ways[] = {
+        {"Home", [](Watching& w) { w.toStart(0); }},
+        {"Left past the start", [](Watching& w) { w.skip(-5000, 0); }},
+        {"a moment of 0", [](Watching& w) { w.seek(0, 0); }},
+        {"a moment before the start", [](Watching& w) { w.seek(-1, 0); }},
+        {", back to the start", [](Watching& w) { for (int i = 0; i < 64; ++i) w.step(-1, 0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        Watching watching;
+        std::string error;
+        ASSERT_TRUE(watching.begin(r, 0, error));
+        watching.toEnd(0);
+        way.move(watching);
+        EXPECT_EQ(whole(game, piece), atStart);
+        EXPECT_EQ(watching.momentMs(0), 0);
+        watching.resume(0);
+        watching.catchUp(0, noFrame);
+        EXPECT_EQ(whole(game, piece), afterKeys) << "running on, the keys at the start come due at once";
+    }
+}
+
 // . and , go one event on and back, paused, to the moment of the last event played.
 TEST(Watching, StepsGoOneEventOnOrBackPaused) {
     const Played played = playAndLook(3, 50);

@@ -49,8 +49,10 @@ async function openAt({ hash = "#daily", atMs = kStartMs + 15 * kHourMs, zone = 
       const keep = (what) => { window.shared = what; return Promise.resolve(); };
       if (share) navigator.share = keep;
       else Object.defineProperty(navigator, "clipboard", { value: { writeText: (text) => keep({ text }) } });
-      if (sessionStorage.getItem("stored")) return;
-      sessionStorage.setItem("stored", "yes");
+      // Once a tab: its name outlives a reload, which the session's storage of a page opened
+      // from a file does not always do in Chromium.
+      if (window.name === "stored") return;
+      window.name = "stored";
       for (const [key, value] of Object.entries(storage)) localStorage.setItem(key, value);
     }, { atMs, storage, share }]],
   });
@@ -155,7 +157,8 @@ describe("the day's best", () => {
 
 describe("sharing a daily game", () => {
   for (const share of [true, false]) {
-    // Play it opens the page anew, which puppeteer waits for.
+    // Play it changes the link to today's game, and the page then loads anew: the test waits for
+    // the new page's first frame, as the link's change alone ends a navigation at once.
     test(`after its game over, ${share ? "through the Web Share API" : "to the clipboard"}: the link watches it and says whose day it is`, { skip: lacks(engineName, "page") }, async () => {
       const tab = await openAt({ share });
       const visible = (selector) => tab.evaluate((chosen) => document.querySelector(chosen).checkVisibility(), selector);
@@ -184,8 +187,9 @@ describe("sharing a daily game", () => {
       await frames(today);
       assertNoDifference(await pixelDifference(picture, await today.shot(join(work, "watched.png"))),
         { picture }, "the shared game watched");
-      await Promise.all([today.page.waitForNavigation({ waitUntil: "load" }), today.click("#play-today")]);
-      await today.waitFor(() => window.webgl.draws > 0);
+      await today.evaluate(() => { window.leftBehind = true; });
+      await today.click("#play-today");
+      await today.waitFor(() => !window.leftBehind && window.webgl?.draws > 0);
       assert.equal(await dayShown(today), "Today's game: 2026-01-01", "Play it plays today's game");
       await today.close();
 

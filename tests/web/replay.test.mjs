@@ -51,8 +51,10 @@ async function openWatching({ fragment = "", url = `file://${env.page}`, storage
       let aheadMs = 0;
       Date.now = () => startMs + aheadMs;
       window.moveClock = (ms) => { aheadMs += ms; };
-      if (sessionStorage.getItem("stored")) return;
-      sessionStorage.setItem("stored", "yes");
+      // Once a tab: its name outlives a reload, which the session's storage of a page opened
+      // from a file does not always do in Chromium.
+      if (window.name === "stored") return;
+      window.name = "stored";
       for (const [key, value] of Object.entries(given)) localStorage.setItem(key, value);
     }, storage]],
   });

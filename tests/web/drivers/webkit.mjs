@@ -95,21 +95,22 @@ class WebKitTab {
   }
 
   // The window is sized so that its viewport has the size asked for: the window's own parts
-  // (MiniBrowser's bar) are measured once and added.
+  // (MiniBrowser's bar) are what its size has over the viewport's, read while nothing is being
+  // resized. The new size reaches the page a moment after the window takes it, so the page's
+  // own size is waited for.
   async setViewport({ width, height, ratio = this.engine.ratio, touch = false }) {
     if (ratio !== this.engine.ratio) throw new Error(`WebKit runs at ${this.engine.ratio}x, fixed at its start`);
     if (touch) throw new Error(lacks.devtools);
     const inner = () => this.evaluate(() => [window.innerWidth, window.innerHeight]);
-    await this.send("POST", "/window/rect", { width, height });
     const [innerWidth, innerHeight] = await inner();
-    if (innerWidth !== width || innerHeight !== height) {
-      const rect = await this.send("GET", "/window/rect");
-      await this.send("POST", "/window/rect",
-        { width: rect.width + width - innerWidth, height: rect.height + height - innerHeight });
-    }
-    const shown = await inner();
-    if (shown[0] !== width || shown[1] !== height) {
-      throw new Error(`WebKit shows a viewport of ${shown.join(" x ")}, not ${width} x ${height}`);
+    if (innerWidth === width && innerHeight === height) return;
+    const rect = await this.send("GET", "/window/rect");
+    await this.send("POST", "/window/rect",
+      { width: rect.width + width - innerWidth, height: rect.height + height - innerHeight });
+    try {
+      await this.waitFor(([w, h]) => window.innerWidth === w && window.innerHeight === h, [width, height], 10000);
+    } catch {
+      throw new Error(`WebKit shows a viewport of ${(await inner()).join(" x ")}, not ${width} x ${height}`);
     }
   }
 
