@@ -9,7 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import { engineName, lacks, launchEngine } from "./drivers/index.mjs";
 import {
-  NativeGame, assertNoDifference, env, frames, kStartMs, openGame, pixelDifference, scratchDir, typeInPage,
+  NativeGame, assertNoDifference, env, frames, kStartMs, openGame, pixelDifference, scratchDir, storedOnce, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
 
@@ -34,13 +34,14 @@ const zoneSkip = (zone) => zone !== "UTC" && lacks(engineName, "devtools");
 
 // The page at `hash`, its clock at `atMs` (UTC) running at 1 % as the harness's pinned clock
 // does, in time zone `zone`, with `storage` in its local storage at the first load; navigator.share
-// and the clipboard write what they are given into window.shared.
-async function openAt({ hash = "#daily", atMs = kStartMs + 15 * kHourMs, zone = "UTC", storage = {}, share = true } = {}) {
+// and the clipboard write what they are given into window.shared; `beside`, a tab whose storage
+// it shares.
+async function openAt({ hash = "#daily", atMs = kStartMs + 15 * kHourMs, zone = "UTC", storage = {}, share = true, beside } = {}) {
   return openGame(engine, {
-    url: `file://${env.page}${hash}`,
+    url: `file://${env.page}${hash}`, beside,
     beforeLoad: lacks(engineName, "devtools") ? undefined : (tab) => tab.page.emulateTimezone(zone),
     until: () => window.webgl.draws > 0 || document.documentElement.classList.contains("watching"),
-    prepare: [[({ atMs, storage, share }) => {
+    prepare: [[({ atMs, share }) => {
       const realNow = Date.now.bind(Date);
       const realStart = realNow();
       let aheadMs = 0;
@@ -49,12 +50,7 @@ async function openAt({ hash = "#daily", atMs = kStartMs + 15 * kHourMs, zone = 
       const keep = (what) => { window.shared = what; return Promise.resolve(); };
       if (share) navigator.share = keep;
       else Object.defineProperty(navigator, "clipboard", { value: { writeText: (text) => keep({ text }) } });
-      // Once a tab: its name outlives a reload, which the session's storage of a page opened
-      // from a file does not always do in Chromium.
-      if (window.name === "stored") return;
-      window.name = "stored";
-      for (const [key, value] of Object.entries(storage)) localStorage.setItem(key, value);
-    }, { atMs, storage, share }]],
+    }, { atMs, share }], storedOnce(storage)],
   });
 }
 
@@ -114,7 +110,7 @@ describe("today's game", () => {
 });
 
 describe("the day's best", () => {
-  // The damage is said on the console, and the day's best read again after a reload.
+  // The damage is said on the console, and the day's best read again by the page opened anew.
   test("is kept as the day's game, apart from score.dat; a damaged one is replaced", { skip: lacks(engineName, "console") || lacks(engineName, "page") }, async () => {
     const tab = await openAt({ storage: { "score.dat": "77", "daily/2026-01-01.tumbrix": "tumbrix recording 2\nseed" } });
     const log = tab.console;
@@ -131,9 +127,12 @@ describe("the day's best", () => {
     const { stdout } = await run(env.binary, ["--replay", file, "--check"]);
     const [, score] = stdout.match(/^score ([1-9]\d*) .* daily 2026-01-01\n$/) ?? [];
     assert.ok(score, stdout);
-    await tab.page.reload({ waitUntil: "load" });
-    await tab.waitFor(() => window.webgl.draws > 0);
-    assert.equal(await bestShown(tab), Number(score), "Highest is not the day's best");
+    // Read again by the page opened anew beside it, on the same storage: a reload of a page opened
+    // from a file, in a browser context of the test's own, loses that storage's last writes in one
+    // reload of four in Chromium (a page served, or the browser's own profile, keeps them).
+    const again = await openAt({ beside: tab });
+    assert.equal(await bestShown(again), Number(score), "Highest is not the day's best");
+    await again.close();
     await tab.close();
 
     const free = await openAt({ hash: "", storage: { "score.dat": "77" } });

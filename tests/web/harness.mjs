@@ -102,6 +102,17 @@ export function steerableClock() {
   window.moveClock = (ms) => { aheadMs += ms; };
 }
 
+// A prepare entry that puts `storage` into the page's local storage at the tab's first load
+// only. The tab's name, which outlives a reload, says it was done: the session's storage of a
+// page opened from a file does not always outlive one in Chromium.
+export function storedOnce(storage) {
+  return [(given) => {
+    if (window.name === "stored") return;
+    window.name = "stored";
+    for (const [key, value] of Object.entries(given)) localStorage.setItem(key, value);
+  }, storage];
+}
+
 // Runs in the page before its own scripts: navigator.getGamepads shows the pads of
 // window.testPads, which connects them (with a gamepadconnected event), presses their buttons,
 // moves their axes and takes them away (with gamepaddisconnected), as a browser shows them.

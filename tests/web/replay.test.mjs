@@ -9,7 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import { engineName, lacks, launchEngine } from "./drivers/index.mjs";
 import {
-  NativeGame, assertNoDifference, env, frames, openGame, pixelDifference, scratchDir, steerableClock, typeInPage,
+  NativeGame, assertNoDifference, env, frames, openGame, pixelDifference, scratchDir, steerableClock, storedOnce, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
 import { serveBuild } from "./server.mjs";
@@ -46,17 +46,7 @@ const watchShown = () => window.webgl.draws > 0 || document.documentElement.clas
 async function openWatching({ fragment = "", url = `file://${env.page}`, storage = {}, ...options } = {}) {
   return openGame(engine, {
     url: fragment ? `${url}#${fragment}` : url, until: watchShown, ...options,
-    prepare: [[(given) => {
-      const startMs = Date.now();
-      let aheadMs = 0;
-      Date.now = () => startMs + aheadMs;
-      window.moveClock = (ms) => { aheadMs += ms; };
-      // Once a tab: its name outlives a reload, which the session's storage of a page opened
-      // from a file does not always do in Chromium.
-      if (window.name === "stored") return;
-      window.name = "stored";
-      for (const [key, value] of Object.entries(given)) localStorage.setItem(key, value);
-    }, storage]],
+    prepare: [[steerableClock], storedOnce(storage)],
   });
 }
 
