@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include "board/committer.h"
-#include "board/http.h"
 #include "board/options.h"
 #include "board/proxy.h"
 #include "board/rate.h"
 #include "board/routes.h"
+#include "board/server.h"
 #include "board/store.h"
 
 namespace {
@@ -61,13 +61,17 @@ int main(int argc, char** argv) {
     {
         Committer committer(*store);
         BoardRoutes routes(*store, committer, rate, options.pageDir, [] { return static_cast<long long>(std::time(nullptr)); });
-        std::thread signals([&stopSignals] {
+        BoardServer server(routes, HttpLimits{}, trusted);
+        std::thread signals([&stopSignals, &server] {
             int signal = 0;
             sigwait(&stopSignals, &signal);
             if (signal != 0) std::fprintf(stderr, "tumbrix-board: stopping\n");
-            stopServing();
+            server.stop();
         });
-        if (!serveBoard(routes, options.host, options.port, HttpLimits{}, trusted, error)) {
+        if (server.listen(options.host, options.port, error)) {
+            std::fprintf(stderr, "tumbrix-board: listening on %s:%d\n", options.host.c_str(), options.port);
+            server.run();
+        } else {
             std::fprintf(stderr, "tumbrix-board: %s\n", error.c_str());
             exitStatus = 1;
             pthread_kill(signals.native_handle(), SIGTERM);

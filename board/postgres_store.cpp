@@ -63,9 +63,9 @@ std::string firstLine(std::string text) {
 }
 
 // One connection, opened again when the server has dropped it (a restart, a network cut).
-class Connection {
+class PostgresConnection {
 public:
-    ~Connection() { PQfinish(connection_); }
+    ~PostgresConnection() { PQfinish(connection_); }
     bool open(const std::string& url) {
         connection_ = PQconnectdb(url.c_str());
         quiet();
@@ -105,9 +105,9 @@ private:
 };
 
 // The writer as the shared steps of keeping games use it; keeps the last failure's SQLSTATE.
-class Runner : public SqlRunner {
+class PostgresRunner : public SqlRunner {
 public:
-    explicit Runner(Connection& connection) : connection_(connection) {}
+    explicit PostgresRunner(PostgresConnection& connection) : connection_(connection) {}
     bool run(const char* sql, const std::vector<SqlValue>& values, std::vector<std::string>* row) override {
         Result result(connection_.run(sql, values));
         if (!result.ok()) {
@@ -123,7 +123,7 @@ public:
     std::string state;
 
 private:
-    Connection& connection_;
+    PostgresConnection& connection_;
 };
 
 class PostgresStore : public Store {
@@ -144,7 +144,7 @@ public:
     bool add(const std::vector<const KeptGame*>& games, std::vector<Added>& added, std::string& error) override {
         std::lock_guard<std::mutex> hold(writeLock_);
         for (int tries = 1;; ++tries) {
-            Runner runner(writer_);
+            PostgresRunner runner(writer_);
             if (writer_.regain() && runner.run("BEGIN", {}, nullptr) && keepGames(runner, games, added) &&
                 runner.run("COMMIT", {}, nullptr)) {
                 return true;
@@ -222,8 +222,8 @@ private:
         return false;
     }
 
-    Connection writer_;
-    Connection reader_;
+    PostgresConnection writer_;
+    PostgresConnection reader_;
     std::mutex writeLock_;
     std::mutex readLock_;
 };

@@ -57,7 +57,8 @@ std::string typeOf(const std::string& name) {
     return "application/octet-stream";
 }
 
-BoardAnswer json(int status, std::string body);
+// An answer of `status` carrying `body`: JSON unless the caller sets another type (a page, a file).
+BoardAnswer answerOf(int status, std::string body);
 
 // Requests refused before judging: ten times the games' rate, as far as an int goes.
 int refusalCap(const RateLimit& games) {
@@ -70,7 +71,7 @@ BoardAnswer notAllowed(const std::string& why, const char* allow) {
     return answer;
 }
 
-BoardAnswer json(int status, std::string body) {
+BoardAnswer answerOf(int status, std::string body) {
     BoardAnswer answer;
     answer.status = status;
     answer.body = std::move(body);
@@ -80,7 +81,7 @@ BoardAnswer json(int status, std::string body) {
 }  // namespace
 
 BoardAnswer refusal(int status, const std::string& why) {
-    BoardAnswer answer = json(status, "{\"error\":" + jsonString(why) + "}");
+    BoardAnswer answer = answerOf(status, "{\"error\":" + jsonString(why) + "}");
     answer.refusal = why;
     return answer;
 }
@@ -126,7 +127,7 @@ BoardAnswer BoardRoutes::postGame(const BoardRequest& request) {
                         judgement.canonical};
     Added added;
     if (!committer_.add(game, added, error)) return refusal(503, error);
-    return json(added.isNew ? 201 : 200, entryJson(added.entry, true));
+    return answerOf(added.isNew ? 201 : 200, entryJson(added.entry, true));
 }
 
 BoardAnswer BoardRoutes::getDay(const std::string& text) {
@@ -137,7 +138,7 @@ BoardAnswer BoardRoutes::getDay(const std::string& text) {
     if (!store_.ranking(day, kMostShown, entries, error)) return refusal(503, error);
     std::string body = "{\"day\":" + jsonString(dayText(day)) + ",\"games\":[";
     for (std::size_t i = 0; i < entries.size(); ++i) body += (i ? "," : "") + entryJson(entries[i], false);
-    return json(200, body + "]}");
+    return answerOf(200, body + "]}");
 }
 
 BoardAnswer BoardRoutes::getGame(const std::string& id) {
@@ -145,7 +146,7 @@ BoardAnswer BoardRoutes::getGame(const std::string& id) {
     bool found = false;
     if (isId(id) && !store_.recording(id, text, found, error)) return refusal(503, error);
     if (!found) return refusal(404, "no such game");
-    BoardAnswer answer = json(200, text);
+    BoardAnswer answer = answerOf(200, text);
     answer.type = "text/plain; charset=utf-8";
     return answer;
 }
@@ -156,7 +157,7 @@ BoardAnswer BoardRoutes::boardPage(const std::string& text) {
     std::vector<Entry> entries;
     std::string error;
     if (!store_.ranking(day, kMostShown, entries, error)) return refusal(503, error);
-    BoardAnswer answer = json(200, rankingPage(day, dayOf(now_()), entries));
+    BoardAnswer answer = answerOf(200, rankingPage(day, dayOf(now_()), entries));
     answer.type = "text/html; charset=utf-8";
     return answer;
 }
@@ -166,7 +167,7 @@ BoardAnswer BoardRoutes::pageFile(const std::string& name) {
     std::ifstream file(pageDir_ + "/" + name, std::ios::binary);
     std::ostringstream content;
     if (!file || !(content << file.rdbuf())) return refusal(404, "no such page");
-    BoardAnswer answer = json(200, content.str());
+    BoardAnswer answer = answerOf(200, content.str());
     answer.type = typeOf(name);
     return answer;
 }

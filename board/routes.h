@@ -1,5 +1,5 @@
 // The board's HTTP interface as plain calls: a request in, an answer out. No sockets here, so
-// the fuzzer and the tests drive it directly; board/http.cpp puts it on the network.
+// the fuzzer and the tests drive it directly; board/server.cpp puts it on the network.
 #pragma once
 
 #include <functional>

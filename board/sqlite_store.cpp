@@ -49,9 +49,9 @@ private:
 };
 
 // A connection as the shared steps of keeping games use it.
-class Runner : public SqlRunner {
+class SqliteRunner : public SqlRunner {
 public:
-    explicit Runner(sqlite3* db) : db_(db) {}
+    explicit SqliteRunner(sqlite3* db) : db_(db) {}
     bool run(const char* sql, const std::vector<SqlValue>& values, std::vector<std::string>* row) override {
         Statement statement(db_, sql);
         if (*statement == nullptr) return false;
@@ -95,7 +95,7 @@ public:
 
     bool add(const std::vector<const KeptGame*>& games, std::vector<Added>& added, std::string& error) override {
         std::lock_guard<std::mutex> hold(writeLock_);
-        Runner runner(writer_);
+        SqliteRunner runner(writer_);
         const bool good = exec(writer_, "BEGIN IMMEDIATE") && keepGames(runner, games, added) && exec(writer_, "COMMIT");
         if (!good) {
             error = std::string("the database refused the games: ") + sqlite3_errmsg(writer_);

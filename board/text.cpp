@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "game/shared_values.h"
+
 namespace {
 
 // Characters that show nothing though Unicode counts them as printable: spaces of every width,

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-constexpr int kMostNameCharacters = 24;
-
 // The name trimmed of spaces at both ends; false with the reason when it is not 1 to 24
 // characters of valid UTF-8 without control characters, holding at least one that shows (a
 // letter, digit, punctuation or symbol: not only spaces, joiners or marks) and none of the
