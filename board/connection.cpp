@@ -5,7 +5,7 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/error.hpp>
 #include <boost/beast/http/write.hpp>
 
 namespace {
@@ -21,9 +21,27 @@ constexpr auto kLinger = std::chrono::seconds(2);
 
 }  // namespace
 
+void HttpConnection::enter(Phase phase) {
+    phase_ = phase;
+    since_ = Clock::now().time_since_epoch().count();
+}
+
 void HttpConnection::stop() {
     asio::post(stream_.get_executor(), [self = shared_from_this()] {
-        if (!self->busy_) self->stream_.socket().close();
+        beast::error_code ignored;
+        // Bytes the system holds for us are a request begun, though not read yet.
+        const bool waiting = self->stream_.socket().is_open() && self->stream_.socket().available(ignored) > 0;
+        if (self->phase_ == Phase::Idle && !waiting) self->close();
+    });
+}
+
+void HttpConnection::yield() {
+    yielding_ = true;
+    asio::post(stream_.get_executor(), [self = shared_from_this()] {
+        if (self->phase_ == Phase::Idle) return self->close();
+        if (self->phase_ == Phase::Reading) {
+            self->refuse({503, "too many connections: this one waited longest, and gave way to another"});
+        }
     });
 }
 
@@ -32,56 +50,95 @@ double HttpConnection::msSinceStart() const {
 }
 
 // Every request has one deadline, set before its first byte is read: bytes that trickle in do not
-// extend it.
-void HttpConnection::readHeader() {
-    if (owner_.stopping()) return;
+// extend it. Bytes left over from the request before are this one's first.
+void HttpConnection::readRequest() {
+    if (owner_.stopping() && buffer_.size() == 0) return close();
     parser_.emplace();
     boundParser(*parser_);
     method_.clear();
     path_.clear();
     client_ = peer_;
+    requestBytes_ = buffer_.size();
+    headerSeen_ = false;
+    askedToContinue_ = false;
     started_ = Clock::now();
+    enter(requestBytes_ > 0 ? Phase::Reading : Phase::Idle);
     stream_.expires_after(std::chrono::seconds(owner_.limits().requestSeconds));
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](const beast::error_code& error, std::size_t) {
-                                self->onHeader(error);
-                            });
+    parse();
 }
 
-void HttpConnection::onHeader(const beast::error_code& error) {
-    if (error) return failed(error);
+// Reads on, every byte counted towards the request's bound whatever the parser makes of it: an
+// endless chunk extension or trailer ends at the bound as a body does.
+void HttpConnection::readMore() {
+    if (requestBytes_ > kMostRequestBytes) return refuse(oversizeRefusal(headerSeen_));
+    const std::size_t room = std::min<std::size_t>(16 * 1024, kMostRequestBytes + 1 - requestBytes_);
+    stream_.async_read_some(buffer_.prepare(room), [self = shared_from_this()](const beast::error_code& error,
+                                                                               std::size_t bytes) {
+        if (error) return self->failed(error);
+        if (self->phase_ == Phase::Idle) self->enter(Phase::Reading);
+        self->buffer_.commit(bytes);
+        self->requestBytes_ += bytes;
+        self->parse();
+    });
+}
+
+// Feeds the parser what has come, one part at a time (the header, each chunk), and acts on it.
+void HttpConnection::parse() {
+    while (buffer_.size() > 0) {
+        const std::string_view bytes(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        if (!headerSeen_) {
+            const std::size_t end = headerEnd(bytes);
+            if (end != std::string_view::npos) {
+                const HttpRefusal folded = foldedRefusal(bytes.substr(0, end));
+                if (folded.status != 0) return refuse(folded);
+            }
+        }
+        beast::error_code error;
+        const std::size_t used = parser_->put(buffer_.data(), error);
+        buffer_.consume(used);
+        if (error == http::error::need_more) break;
+        if (error) return failed(error);
+        if (!headerSeen_ && parser_->is_header_done()) {
+            headerSeen_ = true;
+            if (!onHeader()) return;
+        }
+        if (parser_->is_done()) return serve();
+        if (used == 0) break;
+    }
+    if (headerSeen_ && !askedToContinue_) {
+        const auto& header = parser_->get();
+        const auto expect = header.find(http::field::expect);
+        if (expect != header.end() && beast::iequals(expect->value(), "100-continue")) {
+            askedToContinue_ = true;
+            asio::async_write(stream_, asio::buffer(kContinue, sizeof kContinue - 1),
+                              [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+                                  if (error) return self->refuse({});
+                                  self->readMore();
+                              });
+            return;
+        }
+    }
+    readMore();
+}
+
+// A header read: who sent it and what it asks, or its refusal (false).
+bool HttpConnection::onHeader() {
     const auto& header = parser_->get();
     method_ = std::string(header.method_string());
     path_ = targetPath(std::string(header.target()));
     client_ = clientOf(header, peer_, owner_.trusted());
     const HttpRefusal refusal = headerRefusal(header);
-    if (refusal.status != 0) return refuse(refusal);
-    const auto expect = header.find(http::field::expect);
-    if (expect != header.end() && beast::iequals(expect->value(), "100-continue")) {
-        asio::async_write(stream_, asio::buffer(kContinue, sizeof kContinue - 1),
-                          [self = shared_from_this()](const beast::error_code& error, std::size_t) {
-                              if (error) return self->refuse({});
-                              self->readBody();
-                          });
-        return;
-    }
-    readBody();
-}
-
-void HttpConnection::readBody() {
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](const beast::error_code& error, std::size_t) { self->onBody(error); });
-}
-
-void HttpConnection::onBody(const beast::error_code& error) {
-    if (error) return failed(error);
-    busy_ = true;
-    serve();
+    if (refusal.status == 0) return true;
+    refuse(refusal);
+    return false;
 }
 
 // The routes run on the owner's workers; the answer is written from the connection's own strand.
 void HttpConnection::serve() {
     const http::request<http::string_body>& request = parser_->get();
+    const HttpRefusal trailer = headerRefusal(request);  // a chunked body's trailer adds lines
+    if (trailer.status != 0) return refuse(trailer);
+    enter(Phase::Answering);
     const bool keepAlive = request.keep_alive();
     owner_.route(boardRequest(request, client_), [self = shared_from_this(), keepAlive](BoardAnswer answer) {
         asio::post(self->stream_.get_executor(), [self, answer = std::move(answer), keepAlive] {
@@ -93,7 +150,7 @@ void HttpConnection::serve() {
 // A request that could not be read: refused, or, when its sender ran out of time, logged as cut
 // off (the deadline has closed the connection already).
 void HttpConnection::failed(const beast::error_code& error) {
-    if (error == beast::error::timeout && (parser_->got_some() || buffer_.size() > 0)) {
+    if (error == beast::error::timeout && requestBytes_ > 0) {
         owner_.log(logLine(client_, method_, path_, 408, 0, msSinceStart(), "cut off at the request's deadline"));
     }
     refuse(parseRefusal(error));
@@ -101,14 +158,9 @@ void HttpConnection::failed(const beast::error_code& error) {
 
 // A request that ends before the routes: answered when there is something to say, then closed.
 void HttpConnection::refuse(const HttpRefusal& refusal) {
-    if (refusal.status == 0) {
-        beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-        stream_.socket().close(ignored);
-        return;
-    }
-    if (parser_ && !parser_->is_header_done()) method_.clear(), path_.clear();
-    busy_ = true;
+    if (refusal.status == 0) return close();
+    if (!headerSeen_) method_.clear(), path_.clear();
+    enter(Phase::Answering);
     send(::refusal(refusal.status, refusal.why), false, false);
 }
 
@@ -131,15 +183,22 @@ void HttpConnection::send(const BoardAnswer& answer, bool head, bool keepAlive) 
     http::async_write(stream_, response_,
                       [self = shared_from_this(), status = answer.status, why = answer.refusal, keepAlive](
                           const beast::error_code& error, std::size_t) {
-                          self->owner_.log(logLine(self->client_, self->method_, self->path_, status, self->bodyBytes_,
-                                                   self->msSinceStart(), why));
-                          self->busy_ = false;
-                          if (error) return;
-                          if (keepAlive) return self->readHeader();
+                          // An answer that was not taken says so, and how much of it went.
+                          const std::string said = error ? "the answer was not taken: " + error.message() : why;
+                          self->owner_.log(logLine(self->client_, self->method_, self->path_, status,
+                                                   error ? 0 : self->bodyBytes_, self->msSinceStart(), said));
+                          if (error) return self->close();
+                          if (keepAlive) return self->readRequest();
                           if (status >= 400) return self->linger();
                           beast::error_code ignored;
                           self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
                       });
+}
+
+void HttpConnection::close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.socket().close(ignored);
 }
 
 void HttpConnection::linger() {

@@ -9,6 +9,7 @@
 #include <boost/beast/http/message.hpp>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -45,28 +46,43 @@ public:
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     using Clock = std::chrono::steady_clock;
+    // Where a connection is, as the server sees it from its own thread.
+    enum class Phase { Idle, Reading, Answering };
+
     HttpConnection(ConnectionOwner& owner, boost::asio::ip::tcp::socket socket, std::string peer)
         : owner_(owner), stream_(std::move(socket)), peer_(std::move(peer)) {}
     ~HttpConnection() { owner_.closed(this, peer_); }
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
 
-    void start() { readHeader(); }
-    // The board stops: a connection between requests is closed now, one under way after its answer.
+    void start() { readRequest(); }
+    // The board stops: a connection waiting for a request is closed now; one whose request has
+    // begun to arrive is read to its end (within its deadline), answered, then closed.
     void stop();
+    // Another client needs the room: an idle connection is closed, a request still arriving is
+    // told 503; one being answered finishes. Called once at most.
+    void yield();
+
+    Phase phase() const { return phase_; }
+    // Since when the connection is in its phase.
+    Clock::time_point since() const { return Clock::time_point(Clock::duration(since_.load())); }
+    const std::string& peer() const { return peer_; }
+    bool yielding() const { return yielding_; }
 
 private:
-    void readHeader();
-    void onHeader(const boost::beast::error_code& error);
-    void readBody();
-    void onBody(const boost::beast::error_code& error);
+    void readRequest();
+    void readMore();
+    void parse();
+    bool onHeader();
     void serve();
     void failed(const boost::beast::error_code& error);
     void refuse(const HttpRefusal& refusal);
     void send(const BoardAnswer& answer, bool head, bool keepAlive);
+    void close();
     void linger();
     void drain();
     double msSinceStart() const;
+    void enter(Phase phase);
 
     ConnectionOwner& owner_;
     boost::beast::tcp_stream stream_;
@@ -74,7 +90,12 @@ private:
     std::optional<RequestParser> parser_;
     std::string peer_, client_, method_, path_;
     Clock::time_point started_;
-    bool busy_ = false;  // from a whole request to its answer sent
+    std::size_t requestBytes_ = 0;  // of the request being read, as they came
+    bool headerSeen_ = false;
+    bool askedToContinue_ = false;
+    std::atomic<Phase> phase_{Phase::Idle};
+    std::atomic<Clock::rep> since_{Clock::now().time_since_epoch().count()};
+    std::atomic<bool> yielding_{false};
     http::response<http::string_body> response_;
     std::size_t bodyBytes_ = 0;
     std::array<char, 4096> dropped_{};

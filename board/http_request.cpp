@@ -16,15 +16,39 @@ void boundParser(RequestParser& parser) {
 
 HttpRefusal headerRefusal(const http::request_header<>& header) {
     std::size_t lines = 0, lengths = 0, encodings = 0;
+    bool onlyChunked = true;
     for (const auto& field : header) {
         ++lines;
         lengths += field.name() == http::field::content_length;
-        encodings += field.name() == http::field::transfer_encoding;
+        if (field.name() == http::field::transfer_encoding) {
+            ++encodings;
+            onlyChunked = onlyChunked && boost::beast::iequals(field.value(), "chunked");
+        }
     }
     if (lines > kMostHeaderLines) return {431, "more than 100 header lines"};
     if (lengths > 1) return {400, "more than one Content-Length"};
     if (lengths > 0 && encodings > 0) return {400, "a Content-Length beside a Transfer-Encoding"};
+    if (encodings > 1 || !onlyChunked) return {400, "a Transfer-Encoding other than chunked"};
     return {};
+}
+
+std::size_t headerEnd(std::string_view bytes) {
+    const std::size_t blank = bytes.find("\r\n\r\n");
+    return blank == std::string_view::npos ? blank : blank + 4;
+}
+
+HttpRefusal foldedRefusal(std::string_view rawHeader) {
+    for (std::size_t at = rawHeader.find("\r\n"); at != std::string_view::npos; at = rawHeader.find("\r\n", at + 2)) {
+        if (at + 2 < rawHeader.size() && (rawHeader[at + 2] == ' ' || rawHeader[at + 2] == '\t')) {
+            return {400, "a header line folded onto the one before"};
+        }
+    }
+    return {};
+}
+
+HttpRefusal oversizeRefusal(bool headerRead) {
+    if (!headerRead) return {431, "the request's header is over 16 KB"};
+    return {413, "the recording is over 1 MB"};
 }
 
 HttpRefusal parseRefusal(const boost::beast::error_code& error) {

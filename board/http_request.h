@@ -18,6 +18,9 @@ namespace http = boost::beast::http;
 constexpr std::size_t kMostHeaderBytes = 16 * 1024;  // the request line and every header line
 constexpr std::size_t kMostHeaderLines = 100;
 constexpr std::size_t kMostBodyBytes = 1 << 20;     // chunked or not: a day's game is far less
+// Every byte a request carries, as it comes over the wire: its header, its body, and a chunked
+// body's sizes, extensions and trailer. Room for honest chunk framing beside the two bounds.
+constexpr std::size_t kMostRequestBytes = kMostHeaderBytes + kMostBodyBytes + 64 * 1024;
 
 using RequestParser = http::request_parser<http::string_body>;
 
@@ -30,9 +33,20 @@ struct HttpRefusal {
     std::string why;
 };
 
-// A request whose header is read: refused when it has too many lines, more than one length, or a
-// length beside a transfer encoding (two readers could then disagree on where it ends).
+// A request whose header is read: refused when it has too many lines, more than one length, a
+// length beside a transfer encoding, or a transfer encoding other than one "chunked" (two readers
+// could then disagree on where it ends). Checked again with a chunked body's trailer.
 HttpRefusal headerRefusal(const http::request_header<>& header);
+
+// The bytes of a header as they came, up to and including its empty line: refused when a line is
+// folded onto the one before (obsolete, and read differently by different readers).
+HttpRefusal foldedRefusal(std::string_view rawHeader);
+
+// Where the header in `bytes` ends (just past its empty line), or npos while it has not.
+std::size_t headerEnd(std::string_view bytes);
+
+// A request whose bytes went past kMostRequestBytes: what it is told.
+HttpRefusal oversizeRefusal(bool headerRead);
 
 // A parse that failed: the answer it gets, or status 0 when the client just went away or ran out
 // of time (nothing to answer).

@@ -7,6 +7,12 @@
 #include <string>
 #include <unordered_map>
 
+// The key a client is counted under, by the rate and the connection caps: an IPv4 address as it
+// is; an IPv6 address as its /64 ("2001:db8:1:2::/64"), as one machine given a /64 can send from
+// any of its addresses. Anything else is its own key.
+std::string clientKey(const std::string& address);
+
+// Counts are kept per clientKey of the address given.
 class RateLimit {
 public:
     using Clock = std::chrono::steady_clock;

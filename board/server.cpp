@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "board/rate.h"
+
 namespace {
 
 namespace asio = boost::asio;
@@ -96,13 +98,45 @@ void BoardServer::accept() {
 }
 
 bool BoardServer::admit(const std::string& peer) {
-    std::lock_guard<std::mutex> hold(lock_);
-    const auto found = perAddress_.find(peer);
-    const int fromPeer = found == perAddress_.end() ? 0 : found->second;
-    if (openCount_ >= mostOpen_ || (fromPeer >= limits_.perAddress && !trusted_.trusts(peer))) return false;
-    ++perAddress_[peer];
-    ++openCount_;
+    const std::string key = clientKey(peer);
+    std::vector<std::weak_ptr<HttpConnection>> open;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        const auto found = perAddress_.find(key);
+        const int fromPeer = found == perAddress_.end() ? 0 : found->second;
+        if (fromPeer >= limits_.perAddress && !trusted_.trusts(peer)) return false;
+        if (openCount_ < mostOpen_) {
+            ++perAddress_[key];
+            ++openCount_;
+            return true;
+        }
+        for (const auto& [pointer, connection] : open_) open.push_back(connection);
+    }
+    // Outside the lock: a connection's last reference may be let go here, and its end takes the lock.
+    const std::shared_ptr<HttpConnection> makesRoom = longestWaiting(open);
+    if (!makesRoom) return false;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        ++perAddress_[key];
+        ++openCount_;
+    }
+    makesRoom->yield();
     return true;
+}
+
+// The connection to give way to a new one: the one idle longest, else the one whose request has
+// been arriving longest. Those being answered are left to finish.
+std::shared_ptr<HttpConnection> BoardServer::longestWaiting(const std::vector<std::weak_ptr<HttpConnection>>& open) {
+    std::shared_ptr<HttpConnection> idle, reading;
+    for (const auto& weak : open) {
+        std::shared_ptr<HttpConnection> connection = weak.lock();
+        if (!connection || connection->yielding()) continue;
+        const HttpConnection::Phase phase = connection->phase();
+        if (phase == HttpConnection::Phase::Answering) continue;
+        std::shared_ptr<HttpConnection>& best = phase == HttpConnection::Phase::Idle ? idle : reading;
+        if (!best || connection->since() < best->since()) best = std::move(connection);
+    }
+    return idle ? idle : reading;
 }
 
 void BoardServer::track(const std::shared_ptr<HttpConnection>& connection) {
@@ -113,7 +147,7 @@ void BoardServer::track(const std::shared_ptr<HttpConnection>& connection) {
 void BoardServer::closed(HttpConnection* connection, const std::string& peer) {
     std::lock_guard<std::mutex> hold(lock_);
     open_.erase(connection);
-    const auto found = perAddress_.find(peer);
+    const auto found = perAddress_.find(clientKey(peer));
     if (found != perAddress_.end() && --found->second <= 0) perAddress_.erase(found);
     if (--openCount_ == 0) allClosed_.notify_all();
 }
@@ -154,21 +188,31 @@ void BoardServer::closeEveryIdle() {
     stopping_ = true;
     beast::error_code ignored;
     acceptor_.close(ignored);
-    std::lock_guard<std::mutex> hold(lock_);
-    for (const auto& [pointer, connection] : open_) {
-        if (const auto alive = connection.lock()) alive->stop();
+    std::vector<std::shared_ptr<HttpConnection>> open;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const auto& [pointer, connection] : open_) {
+            if (auto alive = connection.lock()) open.push_back(std::move(alive));
+        }
+        if (openCount_ == 0) allClosed_.notify_all();
     }
-    if (openCount_ == 0) allClosed_.notify_all();
+    // Told, and let go of, outside the lock: a connection's end takes it.
+    for (const auto& connection : open) connection->stop();
 }
 
+// Every request under way ends by its own deadlines (to arrive, then to be answered and taken),
+// so the wait is bounded by them; past it, only routes that never returned are left, and the
+// threads are stopped rather than wait on them.
 void BoardServer::stop() {
     std::unique_lock<std::mutex> hold(lock_);
     stopAsked_ = true;
     if (!running_) return;
     asio::post(io_, [this] { closeEveryIdle(); });
-    const bool finished = allClosed_.wait_for(hold, std::chrono::seconds(limits_.requestSeconds + 5), [this] {
-        return stopping_ && openCount_ == 0;
-    });
+    const auto bound = std::chrono::seconds(limits_.requestSeconds + limits_.answerSeconds + 5);
+    const bool finished = allClosed_.wait_for(hold, bound, [this] { return stopping_ && openCount_ == 0; });
     keepRunning_.reset();
-    if (!finished) io_.stop();
+    if (!finished) {
+        log("tumbrix-board: " + std::to_string(openCount_) + " connections still open at the stop's bound: cut");
+        io_.stop();
+    }
 }

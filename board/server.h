@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "board/connection.h"
 #include "board/proxy.h"
@@ -48,6 +49,7 @@ private:
     void accept();
     // Whether a new connection from `peer` fits under the caps; counts it when it does.
     bool admit(const std::string& peer);
+    static std::shared_ptr<HttpConnection> longestWaiting(const std::vector<std::weak_ptr<HttpConnection>>& open);
     void track(const std::shared_ptr<HttpConnection>& connection);
     void closeEveryIdle();
 

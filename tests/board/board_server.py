@@ -3,6 +3,7 @@
 import http.client
 import json
 import os
+import resource
 import select
 import shutil
 import signal
@@ -11,6 +12,7 @@ import subprocess
 import tempfile
 import time
 import threading
+import unittest
 
 BOARD = os.environ["TUMBRIX_BOARD"]
 DAILY_GAME = os.environ["TUMBRIX_DAILY_GAME"]
@@ -55,7 +57,7 @@ def daily_game(day, pieces=30, variant=0, pauses=0):
 class Board:
     """One tumbrix-board process; its standard error is kept in `log`."""
 
-    def __init__(self, db, *args, clock=None, page=None):
+    def __init__(self, db, *args, clock=None, page=None, limit_files=None):
         self.port = free_port()
         command = [BOARD, "--listen", "127.0.0.1:%d" % self.port, "--db", db, *args]
         if page:
@@ -68,7 +70,9 @@ class Board:
             env.update(LD_PRELOAD=FAKETIME_LIB, FAKETIME="@" + clock, DONT_FAKE_MONOTONIC="1")
             # A sanitizer build wants to be preloaded first; libfaketime is.
             env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
-        self.process = subprocess.Popen(command, stderr=subprocess.PIPE, env=env)
+        # `limit_files` caps the files the board may open, and so its connections (64 fewer).
+        limit = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit_files, limit_files))) if limit_files else None
+        self.process = subprocess.Popen(command, stderr=subprocess.PIPE, env=env, preexec_fn=limit)
         self.log = []
         self._listening = threading.Event()
         self._reader = threading.Thread(target=self._read_log, daemon=True)
@@ -108,6 +112,27 @@ class Board:
         self._reader.join(10)
         self.process.stderr.close()
         return code
+
+
+class OnSqliteFile(unittest.TestCase):
+    """Boards on a SQLite file in a folder of the test's own, beside a page; killed at the end."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tumbrix-board-")
+        with open(os.path.join(self.dir, "tumbrix.html"), "w") as page:
+            page.write("<!doctype html><title>Tumbrix</title>")
+        self.db = "sqlite:" + os.path.join(self.dir, "board.sqlite")
+        self.boards = []
+
+    def tearDown(self):
+        for board in self.boards:
+            board.stop(signal.SIGKILL)
+        shutil.rmtree(self.dir)
+
+    def board(self, *args, **kw):
+        board = Board(self.db, "--page", self.dir, *args, **kw)
+        self.boards.append(board)
+        return board
 
 
 def raw_exchange(port, data, source="127.0.0.1", timeout=20):

@@ -5,16 +5,14 @@ import json
 import os
 import re
 import resource
-import shutil
 import signal
 import socket
 import subprocess
-import tempfile
 import threading
 import time
 import unittest
 
-from board_server import (BOARD, Board, daily_game, kill_under_load, raw_exchange, slow_connections, today,
+from board_server import (BOARD, Board, OnSqliteFile, daily_game, kill_under_load, raw_exchange, slow_connections, today,
                           wait_until_closed)
 
 
@@ -39,24 +37,7 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
 
 
-class OnSqlite(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="tumbrix-board-")
-        with open(os.path.join(self.dir, "tumbrix.html"), "w") as page:
-            page.write("<!doctype html><title>Tumbrix</title>")
-        self.db = "sqlite:" + os.path.join(self.dir, "board.sqlite")
-        self.boards = []
-
-    def tearDown(self):
-        for board in self.boards:
-            board.stop(signal.SIGKILL)
-        shutil.rmtree(self.dir)
-
-    def board(self, *args, **kw):
-        board = Board(self.db, "--page", self.dir, *args, **kw)
-        self.boards.append(board)
-        return board
-
+class OnSqlite(OnSqliteFile):
     def test_the_interface(self):
         board = self.board("--rate", "3")  # three games judged; the refusals before judging do not count
         game = daily_game(today(), 30)
@@ -124,6 +105,20 @@ class OnSqlite(unittest.TestCase):
             ("a length over 1 MB", post + b"Content-Length: 2000000\r\n\r\n" + b"x" * 2000000, 413,
              "the recording is over 1 MB"),
             ("not HTTP", b"HELLO THERE\r\n\r\n" + get, 400, None),
+            ("an encoding other than chunked", post + b"Transfer-Encoding: gzip\r\n\r\n" + get, 400,
+             "a Transfer-Encoding other than chunked"),
+            ("two encodings", post + b"Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n\r\n0\r\n\r\n" + get,
+             400, None),
+            ("a folded encoding", post + b"Transfer-Encoding:\r\n chunked\r\n\r\n0\r\n\r\n" + get, 400,
+             "a header line folded onto the one before"),
+            ("a folded header", b"GET /board HTTP/1.1\r\nX-A: b\r\n\tc\r\n\r\n" + get, 400,
+             "a header line folded onto the one before"),
+            ("a chunk extension that never ends", post + b"Transfer-Encoding: chunked\r\n\r\n1;a=" + b"b" * 3000000, 413,
+             "the recording is over 1 MB"),
+            ("a trailer of 300 000 lines", post + b"Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n" +
+             b"a: b\r\n" * 300000 + b"\r\n" + get, 413, "the recording is over 1 MB"),
+            ("a trailer of 101 lines", post + b"Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n" +
+             b"a: b\r\n" * 101 + b"\r\n" + get, 431, "more than 100 header lines"),
             ("PUT on the games", b"PUT /api/games HTTP/1.1\r\nContent-Length: 0\r\n\r\n" + get, 405,
              "send a game with POST"),
             ("DELETE on the board", b"DELETE /board HTTP/1.1\r\n\r\n" + get, 405, "only GET here"),

@@ -46,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pending.append(input.substr(fed, more));
             fed += more;
         }
+        if (!parser.is_header_done()) {
+            // The raw header's own check, as the server makes it before the parser sees it.
+            const std::size_t end = headerEnd(pending);
+            if (end != std::string::npos && end > pending.size()) std::abort();
+            if (end != std::string::npos && foldedRefusal(std::string_view(pending).substr(0, end)).status != 0) return 0;
+        }
         error = {};
         const std::size_t used = parser.put(boost::asio::buffer(pending), error);
         pending.erase(0, used);
