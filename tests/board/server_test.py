@@ -170,6 +170,23 @@ class OnSqlite(OnSqliteFile):
             self.assertLess(len(line), 600)
         self.assertIn("127.0.0.1 GET /a\\x0a127.0.0.1\\x20GET\\x20/forged\\x20200 404", "".join(lines))
 
+    def test_an_answer_not_taken_is_logged_so(self):
+        board = self.board()
+        with open(os.path.join(self.dir, "big.bin"), "wb") as f:
+            f.write(b"x" * (64 << 20))
+        s = socket.socket()
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        s.connect(("127.0.0.1", board.port))
+        s.sendall(b"GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n")
+        # Never read: the answer's deadline (10 s) ends it, and its line says it was not taken.
+        line = None
+        end = time.monotonic() + 40
+        while line is None and time.monotonic() < end:
+            line = next((l for l in board.log if "GET /big.bin" in l), None)
+            time.sleep(0.2)
+        s.close()
+        self.assertRegex(line or "", r"GET /big.bin 200 0 bytes [\d.]+ ms: the answer was not taken: ")
+
     def test_a_thousand_slow_connections_hold_no_one_up(self):
         soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
         if hard < 1400:
