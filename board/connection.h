@@ -22,7 +22,7 @@ struct HttpLimits {
     int requestSeconds = 10;   // the longest a request may take to arrive, whatever its sender does
     int answerSeconds = 10;    // and its answer to be taken
     int connections = 4096;    // open at once; fewer when the process may not open that many files
-    int perAddress = 64;       // open at once from one address (a trusted proxy has no cap)
+    int perAddress = 64;       // open at once from one address or IPv6 /64 (a trusted proxy has no cap)
     int ioThreads = 2;         // reading and writing every connection
     int workers = 64;          // requests served at once: most wait for a shared commit
 };

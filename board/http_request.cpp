@@ -40,7 +40,7 @@ std::size_t headerEnd(std::string_view bytes) {
 HttpRefusal foldedRefusal(std::string_view rawHeader) {
     for (std::size_t at = rawHeader.find("\r\n"); at != std::string_view::npos; at = rawHeader.find("\r\n", at + 2)) {
         if (at + 2 < rawHeader.size() && (rawHeader[at + 2] == ' ' || rawHeader[at + 2] == '\t')) {
-            return {400, "a header line folded onto the one before"};
+            return {400, "a folded header line"};
         }
     }
     return {};

@@ -110,9 +110,9 @@ class OnSqlite(OnSqliteFile):
             ("two encodings", post + b"Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n\r\n0\r\n\r\n" + get,
              400, None),
             ("a folded encoding", post + b"Transfer-Encoding:\r\n chunked\r\n\r\n0\r\n\r\n" + get, 400,
-             "a header line folded onto the one before"),
+             "a folded header line"),
             ("a folded header", b"GET /board HTTP/1.1\r\nX-A: b\r\n\tc\r\n\r\n" + get, 400,
-             "a header line folded onto the one before"),
+             "a folded header line"),
             ("a chunk extension that never ends", post + b"Transfer-Encoding: chunked\r\n\r\n1;a=" + b"b" * 3000000, 413,
              "the recording is over 1 MB"),
             ("a trailer of 300 000 lines", post + b"Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n" +
