@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the page: the page template with the program's script inlined, the program's wasm
-beside it, and the same wasm as a script for the page opened from disk, where no engine lets a
-page fetch a file beside it but every engine runs a script from there.
+"""Writes the page: the page template with its style sheet, its scripts and the program's script
+inlined, the program's wasm beside it, and the same wasm as a script for the page opened from
+disk, where no engine lets a page fetch a file beside it but every engine runs a script from
+there.
 
-    make_page.py page.html tumbrix.js tumbrix.html
+    make_page.py page.html tumbrix.js tumbrix.html shared_values.h
         (reads tumbrix.wasm beside tumbrix.js; writes tumbrix.wasm, tumbrix.wasm.js and the page
         in one file, tumbrix-one-file.html, beside tumbrix.html)
+
+The page names its style sheet and scripts as files beside it (<link rel="stylesheet"
+href="page.css">, <script src="touch.js"></script>); scripts on lines next to each other become
+one script element, in their order. "shared_values.js" is made here from game/shared_values.h:
+the values the page's scripts use, as JavaScript constants of the same names.
 """
 import base64
 import json
@@ -16,6 +22,32 @@ import subprocess
 import sys
 
 MARK = "<!-- the program -->"
+SCRIPTS = re.compile(r'(?:<script src="([\w.]+)"></script>\n)+')
+STYLE = re.compile(r'<link rel="stylesheet" href="([\w.]+)">\n')
+SHARED = "shared_values.js"
+
+
+def shared_values(header_path, scripts):
+    """The values of game/shared_values.h that the scripts name, as JavaScript constants."""
+    with open(header_path, encoding="utf-8") as f:
+        header = f.read()
+    values = re.findall(r'^constexpr [\w ]+?\b(k\w+)(?:\[\])? = ("[^"\n]*"|-?\d+);', header, flags=re.M)
+    used = [f"{name} = {value}" for name, value in values if re.search(r"\b" + name + r"\b", scripts)]
+    return "var " + ", ".join(used) + ";\n" if used else ""
+
+
+def put_together(template, folder, header_path):
+    """The template with its style sheet and scripts, files beside it, written into it."""
+    def read(name):
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            return f.read()
+    named = re.findall(r'<script src="([\w.]+)"></script>', template)
+    scripts = "".join(read(name) for name in named if name != SHARED)
+    def script(name):
+        return shared_values(header_path, scripts) if name == SHARED else read(name)
+    template = STYLE.sub(lambda link: "<style>\n" + read(link[1]) + "</style>\n", template)
+    return SCRIPTS.sub(lambda group: "<script>\n" + "".join(
+        script(name) for name in re.findall(r'src="([\w.]+)"', group[0])) + "</script>\n", template)
 
 
 def without_notes(page):
@@ -55,9 +87,9 @@ def tersed(scripts):
     return json.loads(done.stdout)
 
 
-def main(template_path, program_path, page_path):
+def main(template_path, program_path, page_path, header_path):
     with open(template_path, encoding="utf-8") as f:
-        template = f.read()
+        template = put_together(f.read(), os.path.dirname(template_path), header_path)
     with open(program_path, encoding="utf-8") as f:
         program = f.read()
     if template.count(MARK) != 1:
@@ -89,6 +121,6 @@ def main(template_path, program_path, page_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit("usage: make_page.py page.html tumbrix.js tumbrix.html")
+    if len(sys.argv) != 5:
+        sys.exit("usage: make_page.py page.html tumbrix.js tumbrix.html shared_values.h")
     main(*sys.argv[1:])
