@@ -17,7 +17,6 @@ import base64
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 
@@ -60,15 +59,22 @@ def without_notes(page):
     return "\n".join(line for line in lines if line and not line.startswith("//")) + "\n"
 
 
-# Terser (Debian's node-terser) in node: each script of a JSON list in, compressed and with its
-# local names made short, out; the names scripts share (top-level ones) stay.
+# Terser (Debian's node-terser) in node: the program's script, then each of the page's, of a JSON
+# list in, compressed and with their local names made short, out; the names the page's scripts
+# share (their top-level ones) stay.
 TERSE = """
 const terser = require("terser");
 let input = "";
 process.stdin.on("data", (chunk) => { input += chunk; });
 process.stdin.on("end", async () => {
   const out = [];
-  for (const code of JSON.parse(input)) {
+  const [program, ...scripts] = JSON.parse(input);
+  // The program's runtime shares only Module with the page: the rest of its top level is its
+  // own, its names made short and what nothing calls (the glue for files, errno, XHR) left out.
+  out.push((await terser.minify(program, { ecma: 2017, toplevel: true,
+    compress: { passes: 3, top_retain: ["Module"] },
+    mangle: { reserved: ["Module"] } })).code);
+  for (const code of scripts) {
     out.push((await terser.minify(code, { ecma: 2017, compress: { passes: 2 }, mangle: true })).code);
   }
   process.stdout.write(JSON.stringify(out));
@@ -107,8 +113,12 @@ def main(template_path, program_path, page_path, header_path):
         f.write(template.replace(MARK, "<script>\n" + program + "\n</script>"))
     wasm = os.path.splitext(program_path)[0] + ".wasm"
     beside = os.path.join(os.path.dirname(page_path), "tumbrix.wasm")
-    shutil.copyfile(wasm, beside)
-    with open(wasm, "rb") as f:
+    # Binaryen's optimiser once more over the linked program: what the link's own pass left
+    # (some 200 bytes).
+    done = subprocess.run(["wasm-opt", "-Oz", wasm, "-o", beside], capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit("make_page.py: wasm-opt failed (is binaryen installed?)\n" + done.stderr)
+    with open(beside, "rb") as f:
         encoded = base64.b64encode(f.read()).decode("ascii")
     carrier = 'tumbrixWasm = "' + encoded + '";\n'
     with open(beside + ".js", "w", encoding="utf-8") as f:
