@@ -6,9 +6,11 @@
   var name = document.getElementById("board-name");
   name.value = keptText("board-name") || "";
   if (location.protocol !== "http:" && location.protocol !== "https:") return;
-  fetch("/api/days/1970-01-01").then(function (r) { return r.ok ? r.json() : {}; }).then(function (j) {
-    if (j && j.day === "1970-01-01" && Array.isArray(j.games)) root.classList.add("on-board");
-  }).catch(function () {});
+  // Asked after the game's first frame, which the question need not delay.
+  firstFrameShown.then(function () { return fetch("/api/days/1970-01-01"); })
+    .then(function (r) { return r.ok ? r.json() : {}; }).then(function (j) {
+      if (j && j.day === "1970-01-01" && Array.isArray(j.games)) root.classList.add("on-board");
+    }).catch(function () {});
   function board(day) {
     var a = document.createElement("a");
     a.href = "/board/" + day;

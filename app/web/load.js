@@ -36,3 +36,9 @@ var wasm = window.tumbrixWasm ? Promise.resolve(wasmOfScript()) : location.proto
   return response.ok ? response.arrayBuffer() : Promise.reject(new Error("the server has no tumbrix.wasm (" +
     response.status + ")"));
 });
+// What can wait for the game's first frame does: settled after the frame the program first
+// draws, or when the program cannot come.
+var firstFrameShown = new Promise(function (shown) {
+  programStarted.then(function () { requestAnimationFrame(function () { setTimeout(shown); }); });
+  wasm.catch(shown);
+});

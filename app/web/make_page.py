@@ -49,12 +49,18 @@ def put_together(template, folder, header_path):
         script(name) for name in re.findall(r'src="([\w.]+)"', group[0])) + "</script>\n", template)
 
 
+def tight_style(style):
+    """A style element without its comments, and without the spaces around its punctuation
+    (none of its values is a string with those in it)."""
+    style = re.sub(r"/\*.*?\*/", "", style, flags=re.S)
+    return re.sub(r"\s*([{};,>]|:(?![\w-]+[\s,{]))\s*", r"\1", style).replace(";}", "}")
+
+
 def without_notes(page):
     """The page as the browser needs it: its comments, which are for its readers, and the
     indentation of its lines left out; the program's mark stays."""
     page = re.sub(r"<!--(?!" + re.escape(MARK[4:-3]) + r"-->).*?-->\n?", "", page, flags=re.S)
-    page = re.sub(r"<style>.*?</style>", lambda style: re.sub(r"/\*.*?\*/\n?", "", style[0], flags=re.S),
-                  page, flags=re.S)
+    page = re.sub(r"<style>.*?</style>", lambda style: tight_style(style[0]), page, flags=re.S)
     lines = (line.strip() for line in page.split("\n"))
     return "\n".join(line for line in lines if line and not line.startswith("//")) + "\n"
 
