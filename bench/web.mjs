@@ -14,7 +14,8 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { launchChromium } from "../tests/web/drivers/chromium.mjs";
-import { env, kStartMs, scratchDir, standInGamepads, watchWebGL } from "../tests/web/harness.mjs";
+import { env, scratchDir, standInGamepads } from "../tests/web/harness.mjs";
+import { firstFrames, installedFirstFrames, openWatched, sleep } from "./web_load.mjs";
 import { serveBuild } from "../tests/web/server.mjs";
 import { cpuSeconds, median } from "./cpu_time.mjs";
 
@@ -29,20 +30,11 @@ const blankPage = join(dirname(fileURLToPath(import.meta.url)), "blank.html");
 // The targets: the page's size in bytes, the installed page's first frame with a late server in
 // ms, then each figure as a multiple of the blank page's.
 const kMaxPageBytes = 100 * 1000;
+const kMaxGzippedBytes = 32 * 1024;
 const kMaxLateFirstFrameMs = 1000;
 const kTargets = { firstFrame: 1.5, firstFrameServed: 1.5, play: 1.0, paused: 0.5, over: 0.5, watching: 1.0 };
 // A recorded game watched at its own pace: the test corpus's whole game (35 s of play).
 const kWatched = join(dirname(fileURLToPath(import.meta.url)), "..", "tests", "corpus", "whole-game.tumbrix");
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-// Runs in the page before its scripts: the pinned start second (the web tests' pieces) on a
-// clock that runs at its real pace, so that a scripted game over comes the same every run.
-function pinStart(startMs) {
-  const realNow = Date.now.bind(Date);
-  const realStart = realNow();
-  Date.now = () => startMs + (realNow() - realStart);
-}
 
 // A phone's stand-in: a phone's screen and touch, and the CPU slowed four times.
 async function asPhone(page) {
@@ -50,43 +42,13 @@ async function asPhone(page) {
   await (await page.createCDPSession()).send("Emulation.setCPUThrottlingRate", { rate: 4 });
 }
 
-// A page in a fresh browser context, watched (WebGL calls, the first frame that drew), on a
-// phone's stand-in when `phone` is set, with a stand-in gamepad connected and left untouched
-// when `pad` is.
-async function open(browser, file, phone = false, pad = false) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  if (phone) await asPhone(page);
-  await page.evaluateOnNewDocument(pinStart, kStartMs);
-  await page.evaluateOnNewDocument(watchWebGL);
-  if (pad) await page.evaluateOnNewDocument(standInGamepads, [{ mapping: "standard", id: "Bench pad" }]);
-  await page.goto(file.includes("://") ? file : `file://${file}`, { waitUntil: "load" });
-  await page.waitForFunction(() => window.webgl.firstDrawMs !== undefined);
-  return { page, context };
-}
-
-// Milliseconds from navigation start to the end of the first animation frame that cleared or
-// drew, for each page. One load of each first goes uncounted: the browser's first WebGL
-// context also starts its GPU side, whichever page asks. Then the loads take turns, the order
-// swapped every round, so that neither page always follows the other.
-async function firstFrames(browser, pages, phone = false) {
-  // Each load starts with the browser idle: the last page's context, closed, may still be
-  // going away in the GPU process, and a new context would wait for it.
-  const load = async (file) => {
-    await sleep(500);
-    const { page, context } = await open(browser, file, phone);
-    const ms = await page.evaluate(() => window.webgl.firstDrawMs);
-    await context.close();
-    return ms;
-  };
-  for (const file of pages) await load(file);
-  const times = pages.map(() => []);
-  for (let i = 0; i < runs; i++) {
-    const order = [...pages.keys()];
-    if (i % 2 === 1) order.reverse();
-    for (const k of order) times[k].push(await load(pages[k]));
-  }
-  return times;
+// A page in a fresh browser context, watched, on a phone's stand-in when `phone` is set, with a
+// stand-in gamepad connected and left untouched when `pad` is.
+function open(browser, file, phone = false, pad = false) {
+  return openWatched(browser, file, async (page) => {
+    if (phone) await asPhone(page);
+    if (pad) await page.evaluateOnNewDocument(standInGamepads, [{ mapping: "standard", id: "Bench pad" }]);
+  });
 }
 
 // CPU seconds of all the browser's processes per second, with the page left running after
@@ -118,29 +80,9 @@ async function browserCost(browser, file, keys = [], phone = false, pad = false)
 async function lateServerFirstFrames(browser) {
   const folder = scratchDir("tumbrix-bench-served-");
   const served = await serveBuild(env.page, folder);
-  const context = await browser.createBrowserContext();
   try {
-    const page = await context.newPage();
-    await page.evaluateOnNewDocument(pinStart, kStartMs);
-    await page.evaluateOnNewDocument(watchWebGL);
-    await page.goto(`${served.url}tumbrix.html`, { waitUntil: "load" });
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((done) => navigator.serviceWorker.addEventListener("controllerchange", done));
-      }
-    });
-    served.answerLate(kLateMs);
-    const times = [];
-    for (let i = 0; i < lateRuns; i++) {
-      await sleep(500);
-      await page.reload({ waitUntil: "domcontentloaded", timeout: 4 * kLateMs });
-      await page.waitForFunction(() => window.webgl.firstDrawMs !== undefined, { timeout: 4 * kLateMs });
-      times.push(await page.evaluate(() => window.webgl.firstDrawMs));
-    }
-    return times;
+    return await installedFirstFrames(browser, served, `${served.url}tumbrix.html`, lateRuns, kLateMs);
   } finally {
-    await context.close();
     await served.stop();
     rmSync(folder, { recursive: true, force: true });
   }
@@ -170,15 +112,16 @@ const size = firstFrameFiles.reduce((sum, file) => sum + statSync(file).size, 0)
 const gzipped = firstFrameFiles.reduce((sum, file) => sum + gzipSync(readFileSync(file), { level: 9 }).length, 0);
 console.log(`page: ${env.page}`);
 console.log(`blank page: ${blankPage}`);
-console.log(`${verdict(size <= kMaxPageBytes)}  size of the page and its wasm: ${size} bytes (${(size / 1024).toFixed(1)} KiB), ` +
-  `gzipped ${gzipped} bytes; target at most ${kMaxPageBytes}`);
+console.log(`${verdict(size <= kMaxPageBytes)}  size of the page and its wasm: ${size} bytes (${(size / 1024).toFixed(1)} KiB); ` +
+  `target at most ${kMaxPageBytes}`);
+console.log(`${verdict(gzipped <= kMaxGzippedBytes)}  the same gzipped: ${gzipped} bytes; target at most ${kMaxGzippedBytes}`);
 
 const browser = await launchChromium();
 const rows = [];
 const phoneRows = [];
 let lateRow;
 try {
-  const [game, blank] = await firstFrames(browser, [env.page, blankPage]);
+  const [game, blank] = await firstFrames(browser, [env.page, blankPage], runs);
   // On a shared machine the loads spread widely; the fastest of each page, the load least
   // disturbed, is shown beside the medians that the target is judged on.
   const fastest = (times) => Math.min(...times).toFixed(0);
@@ -192,7 +135,7 @@ try {
   const served = await serveBuild(env.page, folder);
   copyFileSync(blankPage, join(folder, "blank.html"));
   try {
-    const [game, blank] = await firstFrames(browser, [`${served.url}tumbrix.html`, `${served.url}blank.html`]);
+    const [game, blank] = await firstFrames(browser, [`${served.url}tumbrix.html`, `${served.url}blank.html`], runs);
     rows.push({ figure: "firstFrameServed", what: "served: navigation to first frame, ms (median of " + runs + ")",
       game: median(game), blank: median(blank), detail: `fastest: game ${fastest(game)}, blank ${fastest(blank)}` });
   } finally {
@@ -222,7 +165,7 @@ try {
     blank: blankPlay.cost, detail: `game ${draws(padPaused)}` });
   const late = await lateServerFirstFrames(browser);
   lateRow = { ms: median(late), detail: late.map((t) => t.toFixed(0)).join(" ") };
-  const [phoneGame, phoneBlank] = await firstFrames(browser, [env.page, blankPage], true);
+  const [phoneGame, phoneBlank] = await firstFrames(browser, [env.page, blankPage], runs, asPhone);
   const phonePlay = await browserCost(browser, env.page, [], true);
   const phoneBlankPlay = await browserCost(browser, blankPage, [], true);
   phoneRows.push(`navigation to first frame, ms (median of ${runs}): ${median(phoneGame).toFixed(1)}, ` +
@@ -235,7 +178,7 @@ try {
 } finally {
   await browser.close();
 }
-let failed = size > kMaxPageBytes;
+let failed = size > kMaxPageBytes || gzipped > kMaxGzippedBytes;
 for (const row of rows) {
   const ratio = row.game / row.blank;
   const ok = ratio <= kTargets[row.figure];

@@ -4,8 +4,9 @@
 # and the desktop game beside them, under a virtual display with bench/web.mjs (which exits 1
 # when a figure misses its target); then the first frame and CPU in each browser engine against
 # the blank page in the same engine (bench/web_engines.mjs; Firefox and WebKit draw on displays
-# of their own).
-# Usage: bench/web.sh [BUILD_DIR]   (default build-bench)   env: RUNS, PLAY_SECONDS
+# of their own); then the ways the page can load its program, from disk, served and installed,
+# each against the blank page in the same run (bench/web_first_frame.mjs).
+# Usage: bench/web.sh [BUILD_DIR]   (default build-bench)   env: RUNS, PLAY_SECONDS, BEFORE
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
@@ -20,4 +21,5 @@ export TUMBRIX_PAGE="$root/build-web/tumbrix.html" TUMBRIX_BINARY="$build/tumbri
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24" node "$root/bench/web.mjs" || status=$?
 node "$root/bench/web_engines.mjs"
+xvfb-run -a node "$root/bench/web_first_frame.mjs"
 exit "$status"

@@ -1,42 +1,86 @@
 #!/usr/bin/env python3
-"""Writes the page: the page template with the program's script inlined, the program's wasm
-beside it, and the same wasm as a script for the page opened from disk, where no engine lets a
-page fetch a file beside it but every engine runs a script from there.
+"""Writes the page: the page template with its style sheet, its scripts and the program's script
+inlined, the program's wasm beside it, and the same wasm as a script for the page opened from
+disk, where no engine lets a page fetch a file beside it but every engine runs a script from
+there.
 
-    make_page.py page.html tumbrix.js tumbrix.html
+    make_page.py page.html tumbrix.js tumbrix.html shared_values.h
         (reads tumbrix.wasm beside tumbrix.js; writes tumbrix.wasm, tumbrix.wasm.js and the page
         in one file, tumbrix-one-file.html, beside tumbrix.html)
+
+The page names its style sheet and scripts as files beside it (<link rel="stylesheet"
+href="page.css">, <script src="touch.js"></script>); scripts on lines next to each other become
+one script element, in their order. "shared_values.js" is made here from game/shared_values.h:
+the values the page's scripts use, as JavaScript constants of the same names.
 """
 import base64
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 
 MARK = "<!-- the program -->"
+SCRIPTS = re.compile(r'(?:<script src="([\w.]+)"></script>\n)+')
+STYLE = re.compile(r'<link rel="stylesheet" href="([\w.]+)">\n')
+SHARED = "shared_values.js"
+
+
+def shared_values(header_path, scripts):
+    """The values of game/shared_values.h that the scripts name, as JavaScript constants."""
+    with open(header_path, encoding="utf-8") as f:
+        header = f.read()
+    values = re.findall(r'^constexpr [\w ]+?\b(k\w+)(?:\[\])? = ("[^"\n]*"|-?\d+);', header, flags=re.M)
+    used = [f"{name} = {value}" for name, value in values if re.search(r"\b" + name + r"\b", scripts)]
+    return "var " + ", ".join(used) + ";\n" if used else ""
+
+
+def put_together(template, folder, header_path):
+    """The template with its style sheet and scripts, files beside it, written into it."""
+    def read(name):
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            return f.read()
+    named = re.findall(r'<script src="([\w.]+)"></script>', template)
+    scripts = "".join(read(name) for name in named if name != SHARED)
+    def script(name):
+        return shared_values(header_path, scripts) if name == SHARED else read(name)
+    template = STYLE.sub(lambda link: "<style>\n" + read(link[1]) + "</style>\n", template)
+    return SCRIPTS.sub(lambda group: "<script>\n" + "".join(
+        script(name) for name in re.findall(r'src="([\w.]+)"', group[0])) + "</script>\n", template)
+
+
+def tight_style(style):
+    """A style element without its comments, and without the spaces around its punctuation
+    (none of its values is a string with those in it)."""
+    style = re.sub(r"/\*.*?\*/", "", style, flags=re.S)
+    return re.sub(r"\s*([{};,>]|:(?![\w-]+[\s,{]))\s*", r"\1", style).replace(";}", "}")
 
 
 def without_notes(page):
     """The page as the browser needs it: its comments, which are for its readers, and the
     indentation of its lines left out; the program's mark stays."""
     page = re.sub(r"<!--(?!" + re.escape(MARK[4:-3]) + r"-->).*?-->\n?", "", page, flags=re.S)
-    page = re.sub(r"<style>.*?</style>", lambda style: re.sub(r"/\*.*?\*/\n?", "", style[0], flags=re.S),
-                  page, flags=re.S)
+    page = re.sub(r"<style>.*?</style>", lambda style: tight_style(style[0]), page, flags=re.S)
     lines = (line.strip() for line in page.split("\n"))
     return "\n".join(line for line in lines if line and not line.startswith("//")) + "\n"
 
 
-# Terser (Debian's node-terser) in node: each script of a JSON list in, compressed and with its
-# local names made short, out; the names scripts share (top-level ones) stay.
+# Terser (Debian's node-terser) in node: the program's script, then each of the page's, of a JSON
+# list in, compressed and with their local names made short, out; the names the page's scripts
+# share (their top-level ones) stay.
 TERSE = """
 const terser = require("terser");
 let input = "";
 process.stdin.on("data", (chunk) => { input += chunk; });
 process.stdin.on("end", async () => {
   const out = [];
-  for (const code of JSON.parse(input)) {
+  const [program, ...scripts] = JSON.parse(input);
+  // The program's runtime shares only Module with the page: the rest of its top level is its
+  // own, its names made short and what nothing calls (the glue for files, errno, XHR) left out.
+  out.push((await terser.minify(program, { ecma: 2017, toplevel: true,
+    compress: { passes: 3, top_retain: ["Module"] },
+    mangle: { reserved: ["Module"] } })).code);
+  for (const code of scripts) {
     out.push((await terser.minify(code, { ecma: 2017, compress: { passes: 2 }, mangle: true })).code);
   }
   process.stdout.write(JSON.stringify(out));
@@ -55,9 +99,9 @@ def tersed(scripts):
     return json.loads(done.stdout)
 
 
-def main(template_path, program_path, page_path):
+def main(template_path, program_path, page_path, header_path):
     with open(template_path, encoding="utf-8") as f:
-        template = f.read()
+        template = put_together(f.read(), os.path.dirname(template_path), header_path)
     with open(program_path, encoding="utf-8") as f:
         program = f.read()
     if template.count(MARK) != 1:
@@ -75,8 +119,12 @@ def main(template_path, program_path, page_path):
         f.write(template.replace(MARK, "<script>\n" + program + "\n</script>"))
     wasm = os.path.splitext(program_path)[0] + ".wasm"
     beside = os.path.join(os.path.dirname(page_path), "tumbrix.wasm")
-    shutil.copyfile(wasm, beside)
-    with open(wasm, "rb") as f:
+    # Binaryen's optimiser once more over the linked program: what the link's own pass left
+    # (some 200 bytes).
+    done = subprocess.run(["wasm-opt", "-Oz", wasm, "-o", beside], capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit("make_page.py: wasm-opt failed (is binaryen installed?)\n" + done.stderr)
+    with open(beside, "rb") as f:
         encoded = base64.b64encode(f.read()).decode("ascii")
     carrier = 'tumbrixWasm = "' + encoded + '";\n'
     with open(beside + ".js", "w", encoding="utf-8") as f:
@@ -89,6 +137,6 @@ def main(template_path, program_path, page_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit("usage: make_page.py page.html tumbrix.js tumbrix.html")
+    if len(sys.argv) != 5:
+        sys.exit("usage: make_page.py page.html tumbrix.js tumbrix.html shared_values.h")
     main(*sys.argv[1:])

@@ -3,7 +3,7 @@
 // game's set do nothing; the best score is kept by the desktop's rules; the layout. (The key
 // scripts' pictures are play.test.mjs's, in every engine.)
 import assert from "node:assert/strict";
-import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { execFile } from "node:child_process";
@@ -14,6 +14,7 @@ import {
   openGame, pixelDifference, scratchDir, shownInGamesPlace, typeInPage,
 } from "./harness.mjs";
 import { kDropsToTheTop } from "./scripts.mjs";
+import { serveBuild } from "./server.mjs";
 
 const run = promisify(execFile);
 
@@ -337,6 +338,43 @@ describe("where the game cannot run", () => {
       await noWebGL.close();
     }
   });
+
+  // The program's wasm that never comes: the page served without it, its request failed as with
+  // no network (a first visit: nothing kept yet), or refused on the way, and the page opened
+  // from disk without the script that carries it.
+  const kNoProgram = [
+    { name: "served without its wasm", served: true, remove: "tumbrix.wasm", why: /the server has no tumbrix\.wasm \(404\)/ },
+    { name: "offline, never kept", served: true, failWith: "InternetDisconnected", why: /its request failed \(no network, or a block on it\)/ },
+    { name: "its request blocked", served: true, failWith: "BlockedByClient", why: /its request failed \(no network, or a block on it\)/ },
+    { name: "from disk without its wasm's script", served: false, remove: "tumbrix.wasm.js", why: /tumbrix\.wasm\.js is not beside the page/ },
+  ];
+  for (const { name, served, remove, failWith, why } of kNoProgram) {
+    test(`${name}: the game's place says the game could not be loaded`, { skip: lacks(engineName, "devtools") }, async () => {
+      const folder = scratchDir("tumbrix-no-program-", work);
+      for (const file of ["tumbrix.html", "tumbrix.wasm.js"]) copyFileSync(join(dirname(env.page), file), join(folder, file));
+      const server = served ? await serveBuild(env.page, folder) : null;
+      if (remove) rmSync(join(folder, remove));
+      // The wasm's request answered by the browser itself, as it answers with no network or a
+      // blocker refusing it.
+      const beforeLoad = failWith && (async (tab) => {
+        const cdp = await tab.page.createCDPSession();
+        cdp.on("Fetch.requestPaused", ({ requestId }) => cdp.send("Fetch.failRequest", { requestId, errorReason: failWith }));
+        await cdp.send("Fetch.enable", { patterns: [{ urlPattern: "*tumbrix.wasm" }] });
+      });
+      const tab = await engine.open(server ? `${server.url}tumbrix.html` : `file://${join(folder, "tumbrix.html")}`, { beforeLoad });
+      try {
+        await tab.waitFor(() => document.documentElement.classList.contains("no-program"));
+        const seen = await tab.evaluate(shownInGamesPlace);
+        assert.deepEqual({ ...seen, notices: seen.notices.length }, { canvas: false, buttons: 0, notices: 1, belowTitle: true });
+        assert.match(seen.notices[0], /^The game could not be loaded: /);
+        assert.match(seen.notices[0], why);
+        assert.match(seen.notices[0], /Reload the page/);
+      } finally {
+        await tab.close();
+        await server?.stop();
+      }
+    });
+  }
 
   test("with JavaScript off the game's place says the game needs it", { skip: lacks(engineName, "javascript") }, async () => {
     const noScripts = await launchEngine(engineName, { javascript: false });
