@@ -31,7 +31,7 @@ void useBrowserBestScoreStore();
 bool readStoredText(const char* key, std::string& text);
 bool writeStoredText(const char* key, const char* text, std::string& error);
 
-// Opened as tumbrix.html#daily: makes the one game today's (UTC, on the page's clock), its best
+// Opened as tumbrix.html#daily: makes the canvas's game today's (UTC, on the page's clock), its best
 // kept in the page's storage as daily/YYYY-MM-DD.tumbrix, and shows the day beside the canvas.
 // Either way the page can ask the program about days and daily games from then on.
 void startTodaysGameIfAsked();
