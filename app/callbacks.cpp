@@ -7,12 +7,9 @@
 
 #include "app/frame.h"
 #include "app/scale.h"
-#include "game/controls.h"
+#include "app/window_game.h"
 #include "game/daily.h"
-#include "game/piece.h"
-#include "game/recorder.h"
 #include "game/run_state.h"
-#include "game/state.h"
 #include "render/draw.h"
 
 namespace {
@@ -37,7 +34,7 @@ constexpr KeyControl kCharacterKeys[] = {
 template <int N>
 void press(const KeyControl (&keys)[N], int key) {
     for (const KeyControl& k : keys) {
-        if (k.key == key) takeControl(k.control);
+        if (k.key == key) windowGame.recorder.takeControl(k.control);
     }
     wantFrame();  // the picture after the key shows at once
 }
@@ -45,8 +42,8 @@ void press(const KeyControl (&keys)[N], int key) {
 int glutElapsedTime() { return glutGet(GLUT_ELAPSED_TIME); }
 
 void init() {
-    loadBestScore(game);
-    emptyPlayfield(game);
+    loadBestScore(windowGame.state);
+    emptyPlayfield(windowGame.state);
     setGameGlState();
 }
 
@@ -64,28 +61,24 @@ void special(int key, int, int) { press(kSpecialKeys, key); }
 
 }  // namespace
 
-namespace {
+std::string gameTitle(const GameState& state) {
+    return state.daily ? "Tumbrix - daily " + dayText(state.day) : std::string("Tumbrix");
+}
 
-std::string gameTitle() { return game.daily ? "Tumbrix - daily " + dayText(game.day) : std::string("Tumbrix"); }
-
-}  // namespace
-
-void titleTheWindow() { glutSetWindowTitle(gameTitle().c_str()); }
-
-std::string watchingTitle(const std::string& line) { return gameTitle() + " - " + line; }
+void titleTheWindow() { glutSetWindowTitle(gameTitle(windowGame.state).c_str()); }
 
 void openGameWindow(int& argc, char** argv, int scale) {
-    game.elapsedTime = glutElapsedTime;
+    windowGame.state.elapsedTime = glutElapsedTime;
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE);
     glutInitWindowSize(200 * scale, 400 * scale);
     glutInitWindowPosition(kWindowLeft, kWindowTop);
-    glutCreateWindow(gameTitle().c_str());
+    glutCreateWindow(gameTitle(windowGame.state).c_str());
     glutKeyboardFunc(keyboard);
     glutSpecialFunc(special);
     glutDisplayFunc(display);
     init();
-    startRecording();
+    windowGame.recorder.startRecording();
     setFrameScale(scale);
     wantFrame();
 }

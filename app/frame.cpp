@@ -7,9 +7,7 @@
 #include <algorithm>
 
 #include "app/game_frame.h"
-#include "game/piece.h"
-#include "game/recorder.h"
-#include "game/state.h"
+#include "app/window_game.h"
 #include "render/scaled_picture.h"
 
 namespace {
@@ -32,6 +30,7 @@ void onTimer(int due) {
 // The piece falls at the first frame more than fallInterval after its last step; a halted game
 // has no gravity, and a key or r brings its next frame.
 void setGravityTimer() {
+    const GameState& game = windowGame.state;
     if (game.halted != 0) {
         deadline = kNoDeadline;
         return;
@@ -41,7 +40,7 @@ void setGravityTimer() {
 
 // The game as it is played: each frame written into the run's recording when it changed the game.
 bool playedFrame() {
-    if (runRecordedFrame(showFrame)) return true;
+    if (windowGame.recorder.runRecordedFrame(showFrame)) return true;
     setGravityTimer();
     return false;
 }
@@ -81,7 +80,8 @@ int msUntilDeadline() {
 namespace {
 
 // At 1x the frame is the game's own GL calls and nothing more.
-void show(void (*draw)()) {
+template <typename Draw>
+void show(const Draw& draw) {
     if (scale == 1) {
         draw();
     } else {
@@ -95,9 +95,13 @@ void show(void (*draw)()) {
 
 }  // namespace
 
-void showFrame() { show(drawGameFrame); }
+void showFrame(GameState& state, Piece& piece) {
+    show([&] { drawGameFrame(state, piece); });
+}
 
-void showPicture() { show(drawGamePicture); }
+void showPicture(const GameState& state, const Piece& piece) {
+    show([&] { drawGamePicture(state, piece); });
+}
 
 bool frameShownYet() { return shownYet; }
 

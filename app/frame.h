@@ -2,6 +2,9 @@
 // Windows share them; each shell runs GLUT's loop its own way around them.
 #pragma once
 
+#include "game/piece.h"
+#include "game/state.h"
+
 // Asks for a frame as soon as GLUT has handled what is pending: after a key, when the falling
 // piece's next step is due, when the window must be painted again.
 void wantFrame();
@@ -26,13 +29,13 @@ void wakeAt(int glutMs, void (*due)());
 // Milliseconds of GLUT's clock until that call; -1 when none is set (the game halted).
 int msUntilDeadline();
 
-// One whole frame, shown at once: the same picture whatever asked for it, `scale` times larger
-// when the window is (app/scale.h).
-void showFrame();
+// One whole frame of `state` and `piece`, shown at once: the same picture whatever asked for it,
+// `scale` times larger when the window is (app/scale.h). A GameFrame (game/rows.h) that shows.
+void showFrame(GameState& state, Piece& piece);
 
 // The picture of the game as it stands, without running its rules: what a frame that changes
 // nothing shows.
-void showPicture();
+void showPicture(const GameState& state, const Piece& piece);
 
 // Whether the window has shown a frame yet: what the picture does not need waits for that.
 bool frameShownYet();

@@ -1,23 +1,21 @@
 // One frame of the game, without showing it.
 #include "app/game_frame.h"
 
-#include "game/piece.h"
-#include "game/state.h"
 #include "render/draw.h"
 #include "render/primitives.h"
 
-void drawGameFrame() {
+void drawGameFrame(GameState& state, Piece& piece) {
     beginPicture();
-    drawPlayfield(game);
+    drawPlayfield(state);
     piece.update();
     drawPiece(piece);
-    drawStatus(game);
+    drawStatus(state);
     endPicture();
 }
 
 // The field's pass removes full rows as it draws them; on a copy, the game keeps them.
-void drawGamePicture() {
-    GameState shown = game;
+void drawGamePicture(const GameState& state, const Piece& piece) {
+    GameState shown = state;
     beginPicture();
     drawPlayfield(shown);
     drawPiece(piece);

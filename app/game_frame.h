@@ -2,8 +2,12 @@
 // own way (the desktop swaps buffers, the browser presents the canvas after the animation frame).
 #pragma once
 
-// Clears, draws the field (removing full rows), advances the piece, draws it and the status.
-void drawGameFrame();
+#include "game/piece.h"
+#include "game/state.h"
+
+// Clears, draws the field (removing full rows), advances the piece, draws it and the status: a
+// GameFrame (game/rows.h) that draws.
+void drawGameFrame(GameState& state, Piece& piece);
 
 // The same picture without the step: the game as it stands, which it leaves as it is.
-void drawGamePicture();
+void drawGamePicture(const GameState& state, const Piece& piece);

@@ -68,8 +68,8 @@ bool readPlayableRecording(const char* path, Recording& recording, std::string* 
     return false;
 }
 
-void startTheGameAsked(const Options& options) {
-    if (options.daily) startDailyGameHere(dayOf(static_cast<long long>(std::time(nullptr))));
+void startTheGameAsked(const Options& options, GameState& state, Piece& piece) {
+    if (options.daily) startDailyGameHere(dayOf(static_cast<long long>(std::time(nullptr))), state, piece);
 }
 
 bool readOptions(int& argc, char** argv, Options& options, std::string& error) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/piece.h"
 #include "game/recording.h"
 
 struct Options {
@@ -26,9 +27,9 @@ bool readOptions(int& argc, char** argv, Options& options, std::string& error);
 // -1 when the options want a window.
 int runWithoutWindow(const Options& options);
 
-// With --daily, makes the one game today's (UTC, whatever the local time zone), its best read from
-// the day's file. Called before the window opens.
-void startTheGameAsked(const Options& options);
+// With --daily, makes the window's game today's (UTC, whatever the local time zone), its best read
+// from the day's file. Called before the window opens.
+void startTheGameAsked(const Options& options, GameState& state, Piece& piece);
 
 // Reads the recording at `path` and plays it through without a window; its check line when asked.
 // False, with one line on stderr naming the file and what is wrong, when it cannot be played.

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/window_game.h"
 #include "game/file_replace.h"
-#include "game/recorder.h"
 #include "game/recording.h"
 #include "game/run_state.h"
-#include "game/state.h"
 
 namespace {
 
@@ -19,10 +18,10 @@ const char* recordPath = nullptr;
 void recordRunTo(const char* path) { recordPath = path; }
 
 void keepTheRun() {
-    keepBestScore(game);
+    keepBestScore(windowGame.state);
     if (recordPath == nullptr) return;
     std::string error;
-    if (!replaceFileWhole(recordPath, writeRecording(runRecording()), error)) {
+    if (!replaceFileWhole(recordPath, writeRecording(windowGame.recorder.runRecording()), error)) {
         std::fprintf(stderr, "tumbrix: the run not recorded to %s: %s\n", recordPath, error.c_str());
     }
 }

@@ -8,8 +8,8 @@
 #include "app/frame.h"
 #include "app/pad_controls.h"
 #include "app/sdl_calls.h"
+#include "app/window_game.h"
 #include "game/controls.h"
-#include "game/state.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void setStick(SDL_JoystickID id, int axis, int value) {
 }
 
 void takeAndShow(Control control) {
-    takeControl(control);
+    windowGame.recorder.takeControl(control);
     wantFrame();  // the picture after the control shows at once
 }
 
@@ -144,21 +144,21 @@ void openPads() { sdlState = Sdl::Asked; }
 void readPads() {
     if (sdlState == Sdl::Asked && windowUp()) startSdl();
     if (sdlState != Sdl::Started) return;
-    const int nowMs = game.elapsedTime();
+    const int nowMs = windowGame.state.elapsedTime();
     SDL_Event event;
     while (sdl.pollEvent(&event) != 0) {
         follow(event);
-        controls.read(heldOnAnyPad(), nowMs, game, takeAndShow);
+        controls.read(heldOnAnyPad(), nowMs, windowGame.state, takeAndShow);
     }
-    controls.read(heldOnAnyPad(), nowMs, game, takeAndShow);  // the repeats that are due
-    const int everyMs = pads.empty() ? kNoPadReadMs : game.halted != 0 ? kHaltedPadReadMs : kPlayPadReadMs;
+    controls.read(heldOnAnyPad(), nowMs, windowGame.state, takeAndShow);  // the repeats that are due
+    const int everyMs = pads.empty() ? kNoPadReadMs : windowGame.state.halted != 0 ? kHaltedPadReadMs : kPlayPadReadMs;
     nextReadMs = nowMs + everyMs;
 }
 
 int msUntilPadsRead() {
     if (sdlState == Sdl::Asked) return windowUp() ? 0 : kAskedPadReadMs;
     if (sdlState != Sdl::Started) return -1;
-    const int nowMs = game.elapsedTime();
+    const int nowMs = windowGame.state.elapsedTime();
     int ms = std::max(0, nextReadMs - nowMs);
     const int repeatMs = controls.msUntilRepeat(nowMs);
     if (repeatMs >= 0) ms = std::min(ms, repeatMs);

@@ -22,7 +22,7 @@ int glutNow() { return glutGet(GLUT_ELAPSED_TIME); }
 
 // The title changes only when its text does: a window manager repaints it each time.
 void titleTheWatching() {
-    const std::string title = watchingTitle(watching.line(glutNow()));
+    const std::string title = gameTitle(watching.game().state()) + " - " + watching.line(glutNow());
     if (title == shownTitle) return;
     shownTitle = title;
     glutSetWindowTitle(title.c_str());
@@ -34,7 +34,7 @@ void titleTheWatching() {
 bool watchFrame() {
     if (watching.catchUp(glutNow(), showFrame)) pictureStale = true;
     if (pictureStale) {
-        showPicture();
+        showPicture(watching.game().state(), watching.game().piece());
         pictureStale = false;
     }
     titleTheWatching();
@@ -45,36 +45,37 @@ bool watchFrame() {
     return false;
 }
 
-constexpr long long kSkipMs = 5000;
+// The watching's keys on the desktop: the letters and signs, then the arrows and Home and End.
+struct KeyMove {
+    int key;
+    WatchingKey move;
+};
+constexpr KeyMove kCharacterKeys[] = {
+    {'p', WatchingKey::Pause},  {'r', WatchingKey::Resume}, {'.', WatchingKey::StepOn},
+    {',', WatchingKey::StepBack}, {'+', WatchingKey::Faster}, {'-', WatchingKey::Slower},
+};
+constexpr KeyMove kSpecialKeys[] = {
+    {GLUT_KEY_RIGHT, WatchingKey::SkipOn},
+    {GLUT_KEY_LEFT, WatchingKey::SkipBack},
+    {GLUT_KEY_HOME, WatchingKey::ToStart},
+    {GLUT_KEY_END, WatchingKey::ToEnd},
+};
 
-// The watching's keys: the letters and signs, then the arrows and Home and End. A move to another
-// moment leaves the game where the player's stood then: its picture is shown next.
-void keyboard(unsigned char key, int, int) {
-    const long long now = glutNow();
-    switch (key) {
-        case 'p': watching.pause(now); break;
-        case 'r': watching.resume(now); break;
-        case '.': watching.step(1, now); pictureStale = true; break;
-        case ',': watching.step(-1, now); pictureStale = true; break;
-        case '+': watching.faster(now); break;
-        case '-': watching.slower(now); break;
-        default: return;
+// A move to another moment leaves the game where the player's stood then: its picture is shown
+// next.
+template <int N>
+void press(const KeyMove (&keys)[N], int key) {
+    for (const KeyMove& k : keys) {
+        if (k.key != key) continue;
+        if (watching.press(k.move, glutNow())) pictureStale = true;
+        wantFrame();
+        return;
     }
-    wantFrame();
 }
 
-void special(int key, int, int) {
-    const long long now = glutNow();
-    switch (key) {
-        case GLUT_KEY_RIGHT: watching.skip(kSkipMs, now); break;
-        case GLUT_KEY_LEFT: watching.skip(-kSkipMs, now); break;
-        case GLUT_KEY_HOME: watching.toStart(now); break;
-        case GLUT_KEY_END: watching.toEnd(now); break;
-        default: return;
-    }
-    pictureStale = true;
-    wantFrame();
-}
+void keyboard(unsigned char key, int, int) { press(kCharacterKeys, key); }
+
+void special(int key, int, int) { press(kSpecialKeys, key); }
 
 // A repaint request clears only the hidden buffer; the picture follows at once.
 void display() {

@@ -1,4 +1,4 @@
-// The frames that the benchmark times and counts, on the process-wide game and piece.
+// The frames that the benchmark times and counts, on the desktop window's game.
 #include "bench/frames.h"
 
 #include <GL/freeglut.h>
@@ -6,8 +6,8 @@
 
 
 #include "app/frame.h"
+#include "app/window_game.h"
 #include "bench/floor_scene.h"
-#include "game/piece.h"
 #include "game/rows.h"
 #include "game/run_state.h"
 #include "game/state.h"
@@ -15,6 +15,8 @@
 
 namespace {
 
+GameState& game = windowGame.state;
+Piece& piece = windowGame.piece;
 GameState preparedGame;     // the state every full-field frame starts from
 bool refillAfterFrame = false;
 GameState dropStart;        // an empty running game, the start of every hard drop
@@ -102,7 +104,7 @@ void bareFrame() {
 }
 
 void gameFrame() {
-    showFrame();
+    showFrame(game, piece);
     if (refillAfterFrame) game = preparedGame;
 }
 

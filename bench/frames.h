@@ -1,5 +1,5 @@
 // The frames that the benchmark times and counts: the bare floor, the game's frame, the floor
-// drawing and the rules alone, all on the process-wide game and piece.
+// drawing and the rules alone, all on the desktop window's game (app/window_game.h).
 #pragma once
 
 // How full the playfield is for a measured frame. `full` settles all 200 visible cells, so the

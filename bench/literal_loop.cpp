@@ -7,18 +7,19 @@
 #include "app/callbacks.h"
 #include "app/frame.h"
 #include "app/game_frame.h"
+#include "app/window_game.h"
 
 // Every pass is a frame, so asking for one has nothing to do.
 void wantFrame() {}
 bool frameWanted() { return true; }
-void idle() { showFrame(); }
+void idle() { showFrame(windowGame.state, windowGame.piece); }
 int msUntilDeadline() { return 0; }
 // The loop as first written knew one scale.
 void setFrameScale(int) {}
 int frameScale() { return 1; }
 
-void showFrame() {
-    drawGameFrame();
+void showFrame(GameState& state, Piece& piece) {
+    drawGameFrame(state, piece);
     glutSwapBuffers();
 }
 

@@ -15,6 +15,7 @@
 #include "game/recorder.h"
 #include "game/recording.h"
 #include "game/replay.h"
+#include "game/watching.h"
 #include "tests/support/bot.h"
 #include "tests/support/played_run.h"
 
@@ -31,7 +32,7 @@ const Recording& tenMinutes() {
             if (game.gameOver != 0) played::control(Control::Resume, 1500);
             bot::playGame(1 << 30, 1, false, 800, 120);
         }
-        return runRecording();
+        return playedGame.recorder.runRecording();
     }();
     return recording;
 }
@@ -67,14 +68,14 @@ void quietGame() {
 
 void frameRules(benchmark::State& state) {
     quietGame();
-    for (auto _ : state) runRules();
+    for (auto _ : state) runRules(game, piece);
 }
 BENCHMARK(frameRules);
 
 void frameRulesWrittenDown(benchmark::State& state) {
     quietGame();
     const AllocCounts before = allocCounts();
-    for (auto _ : state) runRecordedFrame(runRules);
+    for (auto _ : state) playedGame.recorder.runRecordedFrame(runRules);
     const AllocCounts after = allocCounts();
     state.counters["malloc/frame"] = benchmark::Counter(
         static_cast<double>(after.cMalloc - before.cMalloc) / static_cast<double>(state.iterations()));
@@ -84,8 +85,10 @@ BENCHMARK(frameRulesWrittenDown);
 // The longest move a watching makes: to the last picture, replayed from the start.
 void seekTenMinutesToTheEnd(benchmark::State& state) {
     const Recording& recording = tenMinutes();
+    Watching watching;
     std::string error;
-    for (auto _ : state) showAfter(recording, recording.events.size(), error);
+    watching.begin(recording, 0, error);
+    for (auto _ : state) watching.toEnd(0);
 }
 BENCHMARK(seekTenMinutesToTheEnd)->Unit(benchmark::kMillisecond);
 
@@ -118,7 +121,9 @@ int main(int argc, char** argv) {
     std::printf("%s  a ten-minute game checks in %.2f ms without a window (target: under 100 ms)\n",
                 ms < 100 ? "PASS" : "FAIL", ms);
     // A watching's move must leave the rest of a 60 Hz frame for the picture.
-    const double seekMs = medianMs([&] { showAfter(recording, recording.events.size(), error); });
+    Watching watching;
+    watching.begin(recording, 0, error);
+    const double seekMs = medianMs([&] { watching.toEnd(0); });
     std::printf("%s  the longest seek of a ten-minute game takes %.3f ms (target: under 4 ms, a quarter "
                 "of a frame)\n",
                 seekMs < 4 ? "PASS" : "FAIL", seekMs);

@@ -11,8 +11,3 @@ enum class Control { MoveLeft, Turn, MoveRight, Drop, Pause, Resume };
 // for later. Pause halts a running game; Resume goes on after a pause and, after a game over,
 // saves the best score and starts a new game.
 void applyControl(Control control, GameState& state, Piece& piece);
-
-// A control the player gave, from any key, button, gesture or pad: written into the run's
-// recording and applied to the one game. Every shell sends its controls through here and
-// nowhere else.
-void takeControl(Control control);

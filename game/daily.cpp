@@ -2,6 +2,8 @@
 // counted by hand, the same on every platform.
 #include "game/daily.h"
 
+#include "game/shared_values.h"
+
 namespace {
 
 // Floor division for a positive divisor.

@@ -1,12 +1,9 @@
-// Today's game: the day a second falls on (UTC), the start second that seeds that day's pieces,
-// and the day written as a date.
+// Today's game: the day a second falls on (UTC, days of kSecondsPerDay: game/shared_values.h),
+// the start second that seeds that day's pieces, and the day written as a date.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-// Days are counted from 1970-01-01 UTC (day 0), negative before it.
-constexpr long long kSecondsPerDay = 86400;
 
 // The UTC day of a second: floor division, so that the last second before 1970 is day -1.
 long long dayOf(long long unixSeconds);

@@ -50,7 +50,7 @@ bool dayOfFile(std::string_view name, long long& day) {
 
 std::string dailyFilePath(long long day) { return std::string(kDailyDirName) + "/" + dayText(day) + kSuffix; }
 
-void startDailyGameHere(long long day) {
+void startDailyGameHere(long long day, GameState& state, Piece& piece) {
     storedDay = day;
     storedPath = dailyFilePath(day);
     storedDayBest = 0;
@@ -63,7 +63,7 @@ void startDailyGameHere(long long day) {
                          error.c_str());
         }
     }
-    startDailyGame(day, dayStore);
+    startDailyGame(day, dayStore, state, piece);
 }
 
 void keepLatestDailyFiles(const std::string& dir, int kept, long long spared) {

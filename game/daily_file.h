@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/piece.h"
+
 constexpr char kDailyDirName[] = "daily";
 // A month of days: enough to look back on, few enough that the folder never grows.
 constexpr int kDailyFilesKept = 30;
@@ -11,9 +13,9 @@ constexpr int kDailyFilesKept = 30;
 // "daily/2026-03-14.tumbrix"
 std::string dailyFilePath(long long day);
 
-// Makes the one game the day's (game/daily_game.h), its best read from the day's file: a file
+// Makes the game the day's (game/daily_game.h), its best read from the day's file: a file
 // that is damaged is said on stderr, counts as no best, and is replaced by the next best game.
-void startDailyGameHere(long long day);
+void startDailyGameHere(long long day, GameState& state, Piece& piece);
 
 // Removes from `dir` the files of days (named YYYY-MM-DD.tumbrix) but the `kept` latest, and
 // never `spared`'s; other files are left alone. A file that cannot be removed stays.

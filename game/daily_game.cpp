@@ -1,8 +1,7 @@
-// Setting the one game up as the day's, and reading the day's best from the game kept for it.
+// Setting a game up as the day's, and reading the day's best from the game kept for it.
 #include "game/daily_game.h"
 
 #include "game/daily.h"
-#include "game/piece.h"
 #include "game/replay.h"
 #include "game/run_state.h"
 
@@ -17,10 +16,10 @@ bool dayBestOf(const Recording& kept, long long day, int& best, std::string& err
     return true;
 }
 
-void startDailyGame(long long day, const BestScoreStore& store) {
-    game.daily = true;
-    game.day = day;
-    game.bestScoreStore = &store;
-    clearGame(game);
+void startDailyGame(long long day, const BestScoreStore& store, GameState& state, Piece& piece) {
+    state.daily = true;
+    state.day = day;
+    state.bestScoreStore = &store;
+    clearGame(state);
     piece.deal(dailySeed(day));
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/shared_values.h"
+
 namespace {
 
 // Deflate's length and distance symbols: the first value of each and how many extra bits follow.
@@ -148,6 +150,7 @@ std::string base64Url(std::string_view data) {
     return out;
 }
 
+// The fragment is the link's prefix without its '#', which the link puts before it.
 std::string replayFragment(std::string_view recordingText) {
-    return "replay=" + base64Url(deflateRaw(recordingText));
+    return std::string(kReplayLinkPrefix + 1) + base64Url(deflateRaw(recordingText));
 }

@@ -1,11 +1,9 @@
-// Any moment of a recorded game, reached by replaying it from the start.
+// The moments of a recorded game on its own clock.
 #include "game/moment.h"
 
 #include <algorithm>
 
-#include "game/piece.h"
 #include "game/replay.h"
-#include "game/state.h"
 
 long long momentOf(const Recording& recording, const RecordedEvent& event) {
     return static_cast<long long>(event.ms) - recording.start.clockMs;
@@ -21,13 +19,6 @@ std::size_t eventsDueBy(const Recording& recording, long long momentMs) {
         recording.events.begin(), recording.events.end(), momentMs,
         [&](long long ms, const RecordedEvent& event) { return ms < momentOf(recording, event); });
     return static_cast<std::size_t>(after - recording.events.begin());
-}
-
-bool showAfter(const Recording& recording, std::size_t events, std::string& error) {
-    ReplayedGame moment;
-    if (!replayTo(recording, events, moment, error)) return false;
-    moment.showIn(game, piece);
-    return true;
 }
 
 // A game's lines only grow until r starts the next game, which sets them back to 0.

@@ -1,5 +1,5 @@
-// Reaching any moment of a recorded game: replayed from its start through the rules to an event,
-// the time a moment is on its clock, and how the watching writes a moment down.
+// The moments of a recorded game: the time each event is on its clock, which events are due by
+// a moment, where rows were cleared, and how the watching writes a moment down.
 #pragma once
 
 #include <cstddef>
@@ -16,12 +16,6 @@ long long lengthOf(const Recording& recording);
 
 // How many of the recording's events are due by `momentMs` (those at or before it).
 std::size_t eventsDueBy(const Recording& recording, long long momentMs);
-
-// Puts the window's game and piece where they stood after the recording's first `events` events
-// (at most all of them): what the player saw then. The game is replayed from the start on a game
-// of its own, then shown, so any moment is reached exactly, backwards as well as forwards. False
-// with the reason when the recording cannot start.
-bool showAfter(const Recording& recording, std::size_t events, std::string& error);
 
 // The moments at which rows were cleared, in order: where a watching's bar is marked. The
 // recording plays on a game of its own.

@@ -54,10 +54,6 @@ Piece::Piece(GameState& state) : state_(state) {
 
 Piece::Piece(GameState& state, GlibcRandom& source) : state_(state), ownSource_(&source) {}
 
-PieceSequence pieceSequence() { return piece.sequence(); }
-
-int replayPieceSequence(PieceSequence where) { return piece.redraw(where); }
-
 // The start second and the count drawn since: enough to draw the same pieces again.
 void Piece::seedSource(unsigned seed) {
     sequence_ = {seed, 0};

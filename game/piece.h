@@ -22,21 +22,15 @@ struct PieceSequence {
     unsigned seed = 0;
     int drawn = 0;
 };
-// The window's piece's place in its sequence.
-PieceSequence pieceSequence();
-
-// Seeds the window's piece's sequence again and draws `where.drawn` pieces from it, as a game
-// that reached that point did; returns the type of the last one drawn (0 when none).
-int replayPieceSequence(PieceSequence where);
-
 class GlibcRandom;
 
 // The one falling piece. `row` is its lock row: the row the pivot settles into. Every block is
 // shown one row lower, and the landing, shift and turn tests look at those shown cells.
 class Piece {
 public:
-    // The window's piece: its types come from the platform's source, which it seeds with the
-    // start second; it draws the first type and writes the first status texts.
+    // The piece of the game a window shows: its types come from the platform's source
+    // (game/piece_random.h), which it seeds with the start second; it draws the first type and
+    // writes the first status texts.
     explicit Piece(GameState& state);
     // A piece of a game of its own: its types come from `source`, a generator of that game's,
     // and nothing is drawn until its owner deals or redraws.

@@ -6,142 +6,117 @@
 #include <string>
 #include <tuple>
 
-#include "game/controls.h"
-#include "game/piece.h"
-
 namespace {
-
-Recording run;
-
-// A game of the run: where it starts, and its events in the run's list, from `first` up to
-// `end` once it has ended (-1 while it goes on).
-struct RunGame {
-    RecordingStart start;
-    std::size_t first = 0;
-    long end = -1;
-};
-RunGame current;
-RunGame best;
-bool bestMade = false;   // a game of this run has beaten the best the run started with
-int bestScore = 0;       // the score that game made
-int highestSeen = 0;
-
-// A best game to keep is kept once the event that made it is written down, so that the kept
-// game holds its own last frame or control.
-bool insideEvent = false;
-bool bestGameDue = false;
 
 // What a frame or a control can change: the field, the counters and flags, and the falling
 // piece's pose. The texts follow the counters.
-auto moment() {
-    return std::make_tuple(game.playfield, game.fallInterval, game.lastFallTime, game.lines,
-                           game.level, game.score, game.highest, game.halted, game.gameOver,
+auto moment(const GameState& state, const Piece& piece) {
+    return std::make_tuple(state.playfield, state.fallInterval, state.lastFallTime, state.lines,
+                           state.level, state.score, state.highest, state.halted, state.gameOver,
                            piece.type, piece.x, piece.y, piece.angle);
 }
 
+}  // namespace
+
 // The game clock when something happens; never before the last event, whatever the platform's
 // clock did meanwhile.
-int eventTime(int ms) {
-    const int last = run.events.empty() ? run.start.clockMs : run.events.back().ms;
+int Recorder::eventTime(int ms) const {
+    const int last = run_.events.empty() ? run_.start.clockMs : run_.events.back().ms;
     return ms < last ? last : ms;
 }
 
-RecordingStart startHere(int clockMs) {
-    const PieceSequence pieces = pieceSequence();
-    return {pieces.seed, pieces.drawn, game.highest,      piece.x,    piece.y,
-            piece.angle, clockMs,      game.lastFallTime, game.daily, game.day};
+RecordingStart Recorder::startHere(int clockMs) const {
+    const PieceSequence pieces = piece_.sequence();
+    return {pieces.seed, pieces.drawn, state_.highest,      piece_.x,    piece_.y,
+            piece_.angle, clockMs,     state_.lastFallTime, state_.daily, state_.day};
 }
 
 // A game that raised the best score to its own score is the best game, for now.
-void noteHighest() {
-    if (game.highest <= highestSeen) return;
-    highestSeen = game.highest;
-    if (game.score == game.highest) {
-        best = current;
-        bestMade = true;
-        bestScore = game.score;
+void Recorder::noteHighest() {
+    if (state_.highest <= highestSeen_) return;
+    highestSeen_ = state_.highest;
+    if (state_.score == state_.highest) {
+        best_ = current_;
+        bestMade_ = true;
+        bestScore_ = state_.score;
     }
 }
 
-void saveBestGame(GameState& state) {
+void Recorder::saveBestGame() {
     Recording made;
-    if (!bestGameRecording(made) || bestScore != state.highest) return;
+    if (!bestGameRecording(made) || bestScore_ != state_.highest) return;
     std::string error;
-    if (!state.bestScoreStore->saveGame(writeRecording(made), error)) {
+    if (!state_.bestScoreStore->saveGame(writeRecording(made), error)) {
         const std::string line = std::string("tumbrix: the best game not saved to ") +
-                                 state.bestScoreStore->gameName + ": " + error + "\n";
+                                 state_.bestScoreStore->gameName + ": " + error + "\n";
         std::fputs(line.c_str(), stderr);
     }
 }
 
 // After each event: the best game it made, if a new best was saved meanwhile.
-void eventWritten() {
-    insideEvent = false;
+void Recorder::eventWritten() {
+    insideEvent_ = false;
     noteHighest();
-    if (!bestGameDue) return;
-    bestGameDue = false;
-    saveBestGame(game);
+    if (!bestGameDue_) return;
+    bestGameDue_ = false;
+    saveBestGame();
 }
 
-}  // namespace
-
-void startRecording() {
-    run = Recording{};
-    run.start = startHere(game.elapsedTime());
-    current = RunGame{run.start, 0, -1};
-    bestMade = false;
-    bestGameDue = false;
-    highestSeen = game.highest;
+void Recorder::startRecording() {
+    run_ = Recording{};
+    run_.start = startHere(state_.elapsedTime());
+    current_ = RunGame{run_.start, 0, -1};
+    bestMade_ = false;
+    bestGameDue_ = false;
+    highestSeen_ = state_.highest;
 }
 
-void takeControl(Control control) {
-    const bool restarts = control == Control::Resume && game.gameOver == 1;
+void Recorder::takeControl(Control control) {
+    const bool restarts = control == Control::Resume && state_.gameOver == 1;
     if (restarts) {
-        current.end = static_cast<long>(run.events.size());
-        if (bestMade && best.first == current.first) best.end = current.end;
+        current_.end = static_cast<long>(run_.events.size());
+        if (bestMade_ && best_.first == current_.first) best_.end = current_.end;
     }
-    const int ms = eventTime(game.elapsedTime());
-    run.events.push_back({ms, false, control});
-    insideEvent = true;
-    applyControl(control, game, piece);
-    if (restarts) current = RunGame{startHere(ms), run.events.size(), -1};
+    const int ms = eventTime(state_.elapsedTime());
+    run_.events.push_back({ms, false, control});
+    insideEvent_ = true;
+    applyControl(control, state_, piece_);
+    if (restarts) current_ = RunGame{startHere(ms), run_.events.size(), -1};
     eventWritten();
 }
 
-bool runRecordedFrame(void (*frame)()) {
-    const auto before = moment();
-    insideEvent = true;
-    frame();
-    const bool changed = moment() != before;
-    if (changed) run.events.push_back({eventTime(game.now), true, Control::MoveLeft});
+bool Recorder::runRecordedFrame(GameFrame frame) {
+    const auto before = moment(state_, piece_);
+    insideEvent_ = true;
+    frame(state_, piece_);
+    const bool changed = moment(state_, piece_) != before;
+    if (changed) run_.events.push_back({eventTime(state_.now), true, Control::MoveLeft});
     eventWritten();
     return changed;
 }
 
-const Recording& runRecording() { return run; }
-
-Recording currentGameRecording() {
+Recording Recorder::currentGameRecording() const {
     Recording recording;
-    recording.start = current.start;
-    recording.events.assign(run.events.begin() + static_cast<long>(current.first), run.events.end());
+    recording.start = current_.start;
+    recording.events.assign(run_.events.begin() + static_cast<long>(current_.first), run_.events.end());
     return recording;
 }
 
-bool bestGameRecording(Recording& recording) {
-    if (!bestMade) return false;
-    recording.start = best.start;
-    const auto from = run.events.begin() + static_cast<long>(best.first);
-    const auto to = best.end < 0 ? run.events.end() : run.events.begin() + best.end;
+bool Recorder::bestGameRecording(Recording& recording) const {
+    if (!bestMade_) return false;
+    recording.start = best_.start;
+    const auto from = run_.events.begin() + static_cast<long>(best_.first);
+    const auto to = best_.end < 0 ? run_.events.end() : run_.events.begin() + best_.end;
     recording.events.assign(from, to);
     return true;
 }
 
-void keepBestGame(GameState& state) {
-    if (&state != &game || state.bestScoreStore->saveGame == nullptr) return;
-    if (insideEvent) {
-        bestGameDue = true;
+void Recorder::keepBestGame() {
+    if (state_.bestScoreStore->saveGame == nullptr) return;
+    if (insideEvent_) {
+        bestGameDue_ = true;
         return;
     }
     noteHighest();
-    saveBestGame(state);
+    saveBestGame();
 }

@@ -3,69 +3,25 @@
 
 #include "game/controls.h"
 #include "game/daily.h"
-#include "game/piece.h"
-#include "game/rows.h"
 #include "game/run_state.h"
 
-namespace {
-
-int replayMs = 0;
-int replayClock() { return replayMs; }
-
-// Watching or checking a game never touches the best score's store.
-int startBest = 0;
-const BestScoreStore watchedStore = {
-    [] { return startBest; },
-    [](int, std::string&) { return true; },
-    "nowhere",
-    nullptr,
-    "nowhere",
-};
-
-// A game of its own keeps its best in its state alone: the store is asked for nothing.
-const BestScoreStore ownStore = {
-    [] { return 0; },
-    [](int, std::string&) { return true; },
-    "nowhere",
-    nullptr,
-    "nowhere",
-};
-
-}  // namespace
-
-bool startReplay(const RecordingStart& start, std::string& error) {
-    const int type = replayPieceSequence({start.seed, start.piecesDrawn});
+bool startGameAt(const RecordingStart& start, GameState& state, Piece& piece, std::string& error) {
+    const int type = piece.redraw({start.seed, start.piecesDrawn});
     piece.place(type, start.x, start.y, start.angle);
     if (!piece.insideField()) {
         error = "the falling piece starts outside the field";
         return false;
     }
-    startBest = start.best;
-    replayMs = start.clockMs;
-    game.elapsedTime = replayClock;
-    game.bestScoreStore = &watchedStore;
-    game.lastFallTime = start.lastFallTime;
-    game.now = start.clockMs;
-    game.halted = 0;
-    game.daily = start.daily;
-    game.day = start.day;
-    loadBestScore(game);
-    clearGame(game);
+    state.lastFallTime = start.lastFallTime;
+    state.now = start.clockMs;
+    state.halted = 0;
+    state.daily = start.daily;
+    state.day = start.day;
+    state.highest = start.best;
+    state.storedBest = start.best;
+    formatHighestText(state);
+    clearGame(state);
     return true;
-}
-
-void playEvent(const RecordedEvent& event, void (*frame)()) {
-    replayMs = event.ms;
-    if (event.frame) {
-        frame();
-    } else {
-        applyControl(event.control, game, piece);
-    }
-}
-
-void runRules() {
-    clearFullRows(game);
-    piece.update();
 }
 
 std::string checkLine(const GameState& state, int frames) {
@@ -92,45 +48,20 @@ ReplayedGame& ReplayedGame::operator=(const ReplayedGame& other) {
 bool ReplayedGame::start(const RecordingStart& start, std::string& error) {
     state_ = GameState{};
     state_.elapsedTime = nullptr;
-    state_.bestScoreStore = &ownStore;
+    state_.bestScoreStore = &keptNowhere;
     frames_ = 0;
-    const int type = piece_.redraw({start.seed, start.piecesDrawn});
-    piece_.place(type, start.x, start.y, start.angle);
-    if (!piece_.insideField()) {
-        error = "the falling piece starts outside the field";
-        return false;
-    }
-    state_.lastFallTime = start.lastFallTime;
-    state_.now = start.clockMs;
-    state_.daily = start.daily;
-    state_.day = start.day;
-    state_.highest = start.best;
-    state_.storedBest = start.best;
-    formatHighestText(state_);
-    clearGame(state_);
-    return true;
+    return startGameAt(start, state_, piece_, error);
 }
 
 // The clock moves only at frames: a control runs at the time the last frame left.
-void ReplayedGame::play(const RecordedEvent& event) {
+void ReplayedGame::play(const RecordedEvent& event, GameFrame frame) {
     if (event.frame) {
         state_.now = event.ms;
-        clearFullRows(state_);
-        piece_.update();
+        frame(state_, piece_);
         ++frames_;
     } else {
         applyControl(event.control, state_, piece_);
     }
-}
-
-void ReplayedGame::showIn(GameState& shown, Piece& shownPiece) const {
-    const ElapsedTimeSource clock = shown.elapsedTime;
-    const BestScoreStore* store = shown.bestScoreStore;
-    shown = state_;
-    shown.elapsedTime = clock;
-    shown.bestScoreStore = store;
-    shownPiece.redraw(piece_.sequence());
-    shownPiece.takePose(piece_);
 }
 
 bool replayTo(const Recording& recording, std::size_t events, ReplayedGame& game, std::string& error) {

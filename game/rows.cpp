@@ -1,5 +1,7 @@
-// Row removal, scoring and the speed table.
+// Row removal, scoring and the speed table, and one frame's rules.
 #include "game/rows.h"
+
+#include "game/piece.h"
 
 namespace {
 
@@ -42,4 +44,9 @@ void scorePass(GameState& state, int rowsRemoved) {
 
 void clearFullRows(GameState& state) {
     playfieldPass(state, [](const PlayfieldRow&, int) {});
+}
+
+void runRules(GameState& state, Piece& piece) {
+    clearFullRows(state);
+    piece.update();
 }

@@ -33,3 +33,12 @@ void playfieldPass(GameState& state, DrawRow&& drawRow) {
 
 // The pass without drawing.
 void clearFullRows(GameState& state);
+
+class Piece;
+
+// One frame of a game, run on the game it is given: the rules alone (runRules), or a shell's
+// frame, which draws the field as its pass runs and the piece after its step.
+using GameFrame = void (*)(GameState& state, Piece& piece);
+
+// One frame's rules without a picture: the full rows go, then the piece takes its step.
+void runRules(GameState& state, Piece& piece);

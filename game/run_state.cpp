@@ -15,7 +15,7 @@ void saveBestScore(GameState& state) {
     if (state.bestScoreStore->save(state.highest, error)) {
         const bool newBest = state.highest > state.storedBest;
         state.storedBest = state.highest;
-        if (newBest) keepBestGame(state);
+        if (newBest && state.recorder != nullptr) state.recorder->keepBestGame();
     } else {
         const std::string line = "tumbrix: best score " + std::to_string(state.highest) + " not saved to " +
                                  state.bestScoreStore->name + ": " + error + "\n";

@@ -1,16 +1,18 @@
-// The process-wide state and the one Piece, and the formatting of the status texts.
+// The formatting of the status texts, and the store that keeps nothing.
 #include "game/state.h"
 
 #include <charconv>
 #include <cstring>
 
-#include "game/piece.h"
-
 int noElapsedTime() { return 0; }
 
-// Defined together and in this order: the Piece's constructor writes into `game`.
-GameState game;
-Piece piece{game};
+const BestScoreStore keptNowhere = {
+    [] { return 0; },
+    [](int, std::string&) { return true; },
+    "nowhere",
+    nullptr,
+    "nowhere",
+};
 
 namespace {
 

@@ -1,4 +1,5 @@
-// The one process-wide game state: playfield, counters, flags and status texts.
+// A game's state: playfield, counters, flags and status texts. Each owner keeps its own: the
+// shell the game its window shows, a replay or a check the game it plays.
 #pragma once
 
 #include <array>
@@ -31,6 +32,8 @@ struct BestScoreStore {
 // This platform's own: score.dat on the desktop (game/score_file_store.cpp), the page's storage in
 // the browser (app/web/storage.cpp); the build picks the file that defines it.
 extern const BestScoreStore platformBestScoreStore;
+// The store of a game replayed, watched or checked: it loads 0, saves nothing and keeps no game.
+extern const BestScoreStore keptNowhere;
 
 // Room for the longest text and its terminator: "Highest: -2147483648" is 20 characters.
 constexpr int kStatusTextSize = 21;
@@ -40,7 +43,9 @@ constexpr int kMessageTextSize = 31;
 constexpr char kPauseText[] = "Paused - press r to resume";
 constexpr char kGameOverText[] = "Game Over - press r to restart";
 
-// Every member has a constant initial value, so the one instance is ready during static
+class Recorder;
+
+// Every member has a constant initial value, so a shell's instance is ready during static
 // initialisation, before the Piece's constructor writes the texts.
 struct GameState {
     Playfield playfield{};
@@ -63,12 +68,10 @@ struct GameState {
     int storedBest = 0;       // what the store holds: the loaded best, then each one saved since
     bool daily = false;       // a daily game: every game of the run deals the pieces of `day`
     long long day = 0;        // days since 1970-01-01 UTC (game/daily.h)
+    // Writes the game down as it is played and keeps the game that made a new best score beside
+    // it (game/recorder.h); null for a game that is replayed rather than played.
+    Recorder* recorder = nullptr;
 };
-
-class Piece;
-
-extern GameState game;  // the process-wide state
-extern Piece piece;     // the one falling piece, built before main runs
 
 // Formats the Highest, Score, Level and Lines lines from their counters.
 void refreshStatusTexts(GameState& state);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "game/moment.h"
-#include "game/replay.h"
+#include "game/shared_values.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string paceText(int quarters) {
 }  // namespace
 
 bool Watching::begin(const Recording& recording, long long nowMs, std::string& error) {
-    if (!startReplay(recording.start, error)) return false;
+    if (!game_.start(recording.start, error)) return false;
     recording_ = recording;
     next_ = 0;
     anchorNowMs_ = nowMs;
@@ -32,11 +32,11 @@ bool Watching::begin(const Recording& recording, long long nowMs, std::string& e
 
 // A control changes the game unseen; so does a frame, in its own way: the rows it shows full are
 // gone once it has run, and the player's game drew the next frame at once (app/frame.cpp).
-bool Watching::catchUp(long long nowMs, void (*frame)()) {
+bool Watching::catchUp(long long nowMs, GameFrame frame) {
     bool played = false;
     const long long moment = momentMs(nowMs);
     while (!paused_ && !finished() && momentOf(recording_, recording_.events[next_]) <= moment) {
-        playEvent(recording_.events[next_++], frame);
+        game_.play(recording_.events[next_++], frame);
         played = true;
     }
     return played;
@@ -83,10 +83,26 @@ void Watching::seek(long long momentMs, long long nowMs) {
 // The recording started once, so it starts again: no error can come.
 void Watching::moveTo(std::size_t events, long long momentMs, long long nowMs) {
     std::string error;
-    showAfter(recording_, events, error);
+    replayTo(recording_, events, game_, error);
     next_ = events;
     anchorNowMs_ = nowMs;
     anchorMomentMs_ = momentMs;
+}
+
+bool Watching::press(WatchingKey key, long long nowMs) {
+    switch (key) {
+        case WatchingKey::Pause: pause(nowMs); return false;
+        case WatchingKey::Resume: resume(nowMs); return false;
+        case WatchingKey::Faster: faster(nowMs); return false;
+        case WatchingKey::Slower: slower(nowMs); return false;
+        case WatchingKey::StepOn: step(1, nowMs); return true;
+        case WatchingKey::StepBack: step(-1, nowMs); return true;
+        case WatchingKey::SkipOn: skip(kSeekStepMs, nowMs); return true;
+        case WatchingKey::SkipBack: skip(-kSeekStepMs, nowMs); return true;
+        case WatchingKey::ToStart: toStart(nowMs); return true;
+        case WatchingKey::ToEnd: toEnd(nowMs); return true;
+    }
+    return false;
 }
 
 void Watching::faster(long long nowMs) {

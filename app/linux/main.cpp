@@ -15,6 +15,7 @@
 #include "app/pads.h"
 #include "app/run_end.h"
 #include "app/watch.h"
+#include "app/window_game.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     if (options.mode == Options::Mode::Watch && !readPlayableRecording(options.replayPath, watched)) return 1;
     const int scale = scaleOnDisplay(argc, argv);
     if (scale == 0) return 1;
-    startTheGameAsked(options);
+    startTheGameAsked(options, windowGame.state, windowGame.piece);
     openGameWindow(argc, argv, scale);
     if (options.mode == Options::Mode::Watch && !watchRecording(watched, error)) {
         std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());

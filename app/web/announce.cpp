@@ -7,10 +7,12 @@
 #include <string>
 
 #include "app/web/shell.h"
+#include "app/window_game.h"
 #include "game/daily.h"
-#include "game/state.h"
 
 namespace {
+
+const GameState& game = windowGame.state;
 
 EM_JS(void, sayToScreenReader, (const char* text), {
     if (window.announce) announce(UTF8ToString(text));

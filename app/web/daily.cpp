@@ -13,6 +13,7 @@
 #include "app/web/shell.h"
 #include "game/daily.h"
 #include "game/daily_game.h"
+#include "app/window_game.h"
 #include "game/recorder.h"
 #include "game/recording.h"
 #include "game/state.h"
@@ -71,7 +72,7 @@ EM_JS(void, offerDays, (), {
 });
 
 bool saveDayGame(const std::string& recording, std::string& error) {
-    if (!stored(dayKey.c_str(), recording.c_str(), error)) return false;
+    if (!writeStoredText(dayKey.c_str(), recording.c_str(), error)) return false;
     keepLatestDays(dayKey.c_str(), kDaysKept);
     return true;
 }
@@ -97,14 +98,15 @@ long long todayNow() { return dayOf(static_cast<long long>(std::floor(emscripten
 
 extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixToday() { return copied(dayText(todayNow())); }
 
-extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixDayOfGame() { return copied(game.daily ? dayText(game.day) : ""); }
+extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixDayOfGame() { return copied(shownGame().daily ? dayText(shownGame().day) : ""); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixShareLine() {
+    const GameState& game = windowGame.state;
     return copied("Tumbrix, the game of " + dayText(game.day) + ": score " + std::to_string(game.score) +
                   ", lines " + std::to_string(game.lines));
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixFinishedGame() { return copied(writeRecording(currentGameRecording())); }
+extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixFinishedGame() { return copied(writeRecording(windowGame.recorder.currentGameRecording())); }
 
 void startTodaysGameIfAsked() {
     offerDays();
@@ -114,17 +116,17 @@ void startTodaysGameIfAsked() {
     dayBest = 0;
     std::string text, error;
     Recording kept;
-    if (storedText(dayKey.c_str(), text) &&
+    if (readStoredText(dayKey.c_str(), text) &&
         (!readRecording(text, kept, error) || !dayBestOf(kept, day, dayBest, error))) {
         std::puts(("tumbrix: " + dayKey + ": " + error + "; the day's best starts again from 0").c_str());
     }
-    startDailyGame(day, dayStore);
+    startDailyGame(day, dayStore, windowGame.state, windowGame.piece);
     showDay(dayText(day).c_str());
 }
 
 void offerShare() {
     static bool offered = false;
-    const bool over = game.daily && game.gameOver == 1;
+    const bool over = windowGame.state.daily && windowGame.state.gameOver == 1;
     if (over == offered) return;
     offered = over;
     showShareOffer(over ? 1 : 0);

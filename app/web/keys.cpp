@@ -7,8 +7,7 @@
 
 #include "app/web/shell.h"
 #include "game/controls.h"
-#include "game/piece.h"
-#include "game/state.h"
+#include "app/window_game.h"
 
 namespace {
 
@@ -82,8 +81,8 @@ EM_JS(void, nameRestartButton, (int gameOver), {
 
 void nameRButton() {
     static int named = 0;  // the page's button starts as "Resume"
-    if (game.gameOver == named) return;
-    named = game.gameOver;
+    if (windowGame.state.gameOver == named) return;
+    named = windowGame.state.gameOver;
     nameRestartButton(named);
 }
 

@@ -6,10 +6,13 @@
 #include <cstdio>
 
 #include "app/web/shell.h"
+#include "app/window_game.h"
 #include "game/run_state.h"
-#include "game/state.h"
 #include "render/primitives.h"
 #include "render/web/picture.h"
+
+// The canvas's game, built before main runs as the desktop's is.
+PlayedGame windowGame;
 
 namespace {
 
@@ -104,7 +107,7 @@ EM_BOOL animationFrame(double, void*) {
 
 int main() {
     startMs = emscripten_date_now();
-    game.elapsedTime = elapsedSinceStart;
+    windowGame.state.elapsedTime = elapsedSinceStart;
     if (!useCanvasContext()) {
         std::puts("tumbrix: this browser gives the page no WebGL");
         sayNoWebGL();
@@ -113,8 +116,8 @@ int main() {
     listenToKeys();
     useBrowserBestScoreStore();
     startTodaysGameIfAsked();
-    loadBestScore(game);
-    emptyPlayfield(game);
+    loadBestScore(windowGame.state);
+    emptyPlayfield(windowGame.state);
     startPlaying();
     setGameGlState();
     offerCanvasResize();

@@ -8,8 +8,8 @@
 
 #include "app/pad_controls.h"
 #include "app/web/shell.h"
+#include "app/window_game.h"
 #include "game/controls.h"
-#include "game/state.h"
 
 namespace {
 
@@ -109,5 +109,5 @@ void readPads() {
         return;
     }
     if (!padsAround) return;
-    controls.read(heldOnAnyPad(), timerMs(), game, giveControl);
+    controls.read(heldOnAnyPad(), timerMs(), windowGame.state, giveControl);
 }

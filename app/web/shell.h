@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/controls.h"
+#include "game/state.h"
 
 // Routes the page's key presses, and its buttons' and gestures' pressKey, to the same calls as
 // the desktop's key callbacks; a page that is hidden pauses the game.
@@ -27,10 +28,10 @@ void useBrowserBestScoreStore();
 
 // The page's local storage: the text under `key` (false when there is none or no storage), and
 // replacing it whole (false, with the browser's reason, when it cannot).
-bool storedText(const char* key, std::string& text);
-bool stored(const char* key, const char* text, std::string& error);
+bool readStoredText(const char* key, std::string& text);
+bool writeStoredText(const char* key, const char* text, std::string& error);
 
-// Opened as tumbrix.html#daily: makes the one game today's (UTC, on the page's clock), its best
+// Opened as tumbrix.html#daily: makes the canvas's game today's (UTC, on the page's clock), its best
 // kept in the page's storage as daily/YYYY-MM-DD.tumbrix, and shows the day beside the canvas.
 // Either way the page can ask the program about days and daily games from then on.
 void startTodaysGameIfAsked();
@@ -51,6 +52,9 @@ bool runPageFrame();
 // A control from the page's keys, buttons or gestures: to the player's game, or, while a game is
 // watched, p pauses the watching and r resumes it.
 void giveControl(Control control);
+
+// The game the canvas shows: the player's, or once a game has been watched, the watched one.
+const GameState& shownGame();
 
 // A key of the watching's own (".", ",", the arrows across, Home, End, "+", "-") while a game is
 // watched: taken, and true; otherwise false, and the key goes on to the game's controls.

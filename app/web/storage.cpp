@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/web/shell.h"
+#include "app/window_game.h"
 #include "game/run_state.h"
 #include "game/score_file.h"
 #include "game/state.h"
@@ -59,20 +60,20 @@ EM_JS(void, keepBestScoreOnLeaving, (), {
 
 int loadStoredBest() {
     std::string text;
-    return storedText("score.dat", text) ? parseBestScore(text.c_str()) : 0;
+    return readStoredText("score.dat", text) ? parseBestScore(text.c_str()) : 0;
 }
 
 bool saveStoredBest(int best, std::string& error) {
-    return stored("score.dat", std::to_string(best).c_str(), error);
+    return writeStoredText("score.dat", std::to_string(best).c_str(), error);
 }
 
 bool saveStoredGame(const std::string& recording, std::string& error) {
-    return stored("best-game.tumbrix", recording.c_str(), error);
+    return writeStoredText("best-game.tumbrix", recording.c_str(), error);
 }
 
 }  // namespace
 
-bool storedText(const char* key, std::string& text) {
+bool readStoredText(const char* key, std::string& text) {
     char* found = storedTextOf(key);
     if (found == nullptr) return false;
     text = found;
@@ -80,7 +81,7 @@ bool storedText(const char* key, std::string& text) {
     return true;
 }
 
-bool stored(const char* key, const char* text, std::string& error) {
+bool writeStoredText(const char* key, const char* text, std::string& error) {
     char* reason = storeText(key, text);
     if (reason == nullptr) return true;
     error = reason;
@@ -91,9 +92,9 @@ bool stored(const char* key, const char* text, std::string& error) {
 const BestScoreStore platformBestScoreStore = {loadStoredBest, saveStoredBest, "the browser's storage",
                                                saveStoredGame, "the browser's storage"};
 
-extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixKeepBestScore() { keepBestScore(game); }
+extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixKeepBestScore() { keepBestScore(windowGame.state); }
 
 void useBrowserBestScoreStore() {
-    game.bestScoreStore = &platformBestScoreStore;
+    windowGame.state.bestScoreStore = &platformBestScoreStore;
     keepBestScoreOnLeaving();
 }

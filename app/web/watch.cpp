@@ -12,9 +12,9 @@
 #include "app/game_frame.h"
 #include "app/web/shell.h"
 #include "game/moment.h"
-#include "game/recorder.h"
+#include "app/window_game.h"
 #include "game/run_state.h"
-#include "game/state.h"
+#include "game/shared_values.h"
 #include "game/watching.h"
 
 namespace {
@@ -25,13 +25,14 @@ enum class Doing { Playing, Waiting, Watching };
 Doing doing = Doing::Playing;
 
 Watching watching;
+bool watchedYet = false;   // a watching has begun: the page shows its game from then on
 bool framePlayed = false;  // a frame of the watched game drew in this animation frame
 std::string shownLine;      // the watching's line as the page shows it
 bool shownPaused = false;
 long long shownMomentMs = 0;
 
-void showWatchedFrame() {
-    drawGameFrame();
+void showWatchedFrame(GameState& state, Piece& piece) {
+    drawGameFrame(state, piece);
     framePlayed = true;
 }
 
@@ -39,8 +40,11 @@ long long pageNowMs() { return static_cast<long long>(emscripten_date_now()); }
 
 // Whether the page was opened by a link to a game: it then waits for the link's game instead of
 // starting one of its own.
-EM_JS(int, openedByLink, (), {
-    return location.hash.indexOf("#replay=") === 0 || (/^#game=[0-9a-f]{16}/.test(location.hash) && location.hash.length === 22) ? 1 : 0;
+EM_JS(int, openedByLink, (const char* replayPrefix, const char* gamePrefix), {
+    var game = UTF8ToString(gamePrefix);
+    return location.hash.indexOf(UTF8ToString(replayPrefix)) === 0 ||
+        (location.hash.indexOf(game) === 0 && /^[0-9a-f]{16}/.test(location.hash.slice(game.length)) &&
+         location.hash.length === game.length + 16) ? 1 : 0;
 });
 
 // Gives the page Module.watch(text): watches the recording's text, or says what is wrong with it
@@ -85,13 +89,14 @@ char* copied(const std::string& text) {
 // Leaves the player's game, its new best kept, and watches `text`; null, or what is wrong with
 // the text (the caller frees it). A text that cannot be watched leaves the page waiting.
 extern "C" EMSCRIPTEN_KEEPALIVE char* tumbrixWatch(const char* text) {
-    if (doing == Doing::Playing) keepBestScore(game);
+    if (doing == Doing::Playing) keepBestScore(windowGame.state);
     doing = Doing::Waiting;
     Recording recording;
     std::string error;
     if (!readRecording(text, recording, error) || !watching.begin(recording, pageNowMs(), error)) {
         return copied(error);
     }
+    watchedYet = true;
     std::string moments;
     for (long long ms : rowsClearedAt(recording)) moments += (moments.empty() ? "" : ",") + std::to_string(ms);
     markRowsCleared(moments.c_str());
@@ -109,41 +114,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixWatchAt(double momentMs) {
     watching.seek(static_cast<long long>(momentMs), now);
 }
 
-// The watching's own keys, as on the desktop; p and r come as the game's controls.
+namespace {
+
+// The watching's own keys on the page (KeyboardEvent.key); p and r come as the game's controls.
+struct KeyMove {
+    const char* key;
+    WatchingKey move;
+};
+constexpr KeyMove kWatchingKeys[] = {
+    {".", WatchingKey::StepOn},      {",", WatchingKey::StepBack}, {"ArrowRight", WatchingKey::SkipOn},
+    {"ArrowLeft", WatchingKey::SkipBack}, {"Home", WatchingKey::ToStart}, {"End", WatchingKey::ToEnd},
+    {"+", WatchingKey::Faster},      {"-", WatchingKey::Slower},
+};
+
+}  // namespace
+
 bool watchKey(const char* key) {
     if (doing != Doing::Watching) return false;
-    constexpr long long kSkipMs = 5000;
-    const long long now = pageNowMs();
-    const std::string k = key;
-    if (k == ".") {
-        watching.step(1, now);
-    } else if (k == ",") {
-        watching.step(-1, now);
-    } else if (k == "ArrowRight") {
-        watching.skip(kSkipMs, now);
-    } else if (k == "ArrowLeft") {
-        watching.skip(-kSkipMs, now);
-    } else if (k == "Home") {
-        watching.toStart(now);
-    } else if (k == "End") {
-        watching.toEnd(now);
-    } else if (k == "+") {
-        watching.faster(now);
-    } else if (k == "-") {
-        watching.slower(now);
-    } else {
-        return false;
+    for (const KeyMove& k : kWatchingKeys) {
+        if (std::strcmp(k.key, key) != 0) continue;
+        watching.press(k.move, pageNowMs());
+        return true;
     }
-    return true;
+    return false;
 }
 
 bool startPlaying() {
     offerWatching();
-    if (openedByLink()) {
+    if (openedByLink(kReplayLinkPrefix, kGameLinkPrefix)) {
         doing = Doing::Waiting;
         return false;
     }
-    startRecording();
+    windowGame.recorder.startRecording();
     return true;
 }
 
@@ -154,13 +156,15 @@ bool startPlaying() {
 // animation frame here.
 bool runPageFrame() {
     if (doing == Doing::Playing) {
-        runRecordedFrame(drawGameFrame);
+        windowGame.recorder.runRecordedFrame(drawGameFrame);
         return true;
     }
     if (doing != Doing::Watching) return false;
     framePlayed = false;
     const long long now = pageNowMs();
-    if (watching.catchUp(now, showWatchedFrame) || !framePlayed) drawGamePicture();
+    if (watching.catchUp(now, showWatchedFrame) || !framePlayed) {
+        drawGamePicture(watching.game().state(), watching.game().piece());
+    }
     // A paused moment is told exactly, as a link made then carries it.
     const std::string line = watching.line(now);
     const long long moment = watching.momentMs(now);
@@ -176,10 +180,12 @@ bool runPageFrame() {
 
 void giveControl(Control control) {
     if (doing == Doing::Playing) {
-        takeControl(control);
+        windowGame.recorder.takeControl(control);
     } else if (control == Control::Pause) {
-        watching.pause(pageNowMs());
+        watching.press(WatchingKey::Pause, pageNowMs());
     } else if (control == Control::Resume) {
-        watching.resume(pageNowMs());
+        watching.press(WatchingKey::Resume, pageNowMs());
     }
 }
+
+const GameState& shownGame() { return watchedYet ? watching.game().state() : windowGame.state; }

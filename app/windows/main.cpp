@@ -12,6 +12,7 @@
 #include "app/pads.h"
 #include "app/run_end.h"
 #include "app/watch.h"
+#include "app/window_game.h"
 #include "app/windows/console.h"
 #include "app/windows/screen_scale.h"
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
         printToStartingConsole();
         if (!readPlayableRecording(options.replayPath, watched)) return 1;
     }
-    startTheGameAsked(options);
+    startTheGameAsked(options, windowGame.state, windowGame.piece);
     openGameWindow(argc, argv, windowScale());
     if (options.mode == Options::Mode::Watch && !watchRecording(watched, error)) {
         std::fprintf(stderr, "tumbrix: %s: %s\n", options.replayPath, error.c_str());

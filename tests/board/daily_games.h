@@ -23,17 +23,17 @@ inline Recording play(long long day, int pieces, void (*afterOver)() = nullptr, 
     first.daily = true;
     first.day = day;
     std::string error;
-    startReplay(first, error);
+    startGameAt(first, game, piece, error);
     played::clockMs = 0;
     played::storedBest = 0;
     game.elapsedTime = played::clock;
     game.bestScoreStore = &played::memoryStore;
     loadBestScore(game);
-    startRecording();
+    playedGame.recorder.startRecording();
     bot::playGame(1 << 30, pieces, true, thinkMs);
     played::fallUntil(played::clockMs + 500);
     if (afterOver) afterOver();
-    return runRecording();
+    return playedGame.recorder.runRecording();
 }
 
 // Another play of the same game, told apart by `variant` (1 and up): for each bit set in it, a

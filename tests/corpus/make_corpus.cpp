@@ -29,9 +29,9 @@ using played::control;
 using played::fallUntil;
 
 void save(const std::string& dir, const char* name) {
-    std::ofstream(dir + "/" + name + ".tumbrix", std::ios::binary) << writeRecording(runRecording());
+    std::ofstream(dir + "/" + name + ".tumbrix", std::ios::binary) << writeRecording(playedGame.recorder.runRecording());
     std::printf("%s: %zu events, %d ms; passes clearing 1-4 rows: %d %d %d %d; lines %d level %d\n", name,
-                runRecording().events.size(), played::clockMs, clears[1], clears[2], clears[3], clears[4],
+                playedGame.recorder.runRecording().events.size(), played::clockMs, clears[1], clears[2], clears[3], clears[4],
                 game.lines, game.level);
     for (int& c : clears) c = 0;
 }

@@ -47,7 +47,7 @@ struct Plan {
 // Tries every turn and shift on the real rules and puts everything back after each try.
 inline Plan bestPlan() {
     const GameState savedGame = game;
-    const PieceSequence savedPieces = pieceSequence();
+    const PieceSequence savedPieces = piece.sequence();
     const int type = piece.type, x = piece.x, y = piece.y, angle = piece.angle;
     Plan best;
     double bestScore = -1e18;
@@ -66,7 +66,7 @@ inline Plan bestPlan() {
                 best = {turns, shift};
             }
             game = savedGame;
-            replayPieceSequence(savedPieces);
+            piece.redraw(savedPieces);
             piece.place(type, x, y, angle);
         }
     }

@@ -1,4 +1,4 @@
-// The one game played on an exact clock with the desktop game's frame times (a frame after each
+// A played game on an exact clock with the desktop game's frame times (a frame after each
 // control, the next at once after a frame that changed the game, one at each gravity deadline),
 // written down by the recorder: for the rules tests and the corpus maker.
 #pragma once
@@ -11,6 +11,12 @@
 #include "game/replay.h"
 #include "game/run_state.h"
 #include "game/state.h"
+
+// The game the tests play, owned here as a shell's window owns the one it shows; its pieces come
+// from the platform's source, as the desktop's do.
+inline PlayedGame playedGame;
+inline GameState& game = playedGame.state;
+inline Piece& piece = playedGame.piece;
 
 namespace played {
 
@@ -43,11 +49,11 @@ inline void startFrom(RecordingStart first) {
     gamesKept = 0;
     clockMs = 0;
     std::string error;
-    startReplay(first, error);
+    startGameAt(first, game, piece, error);
     game.elapsedTime = clock;
     game.bestScoreStore = &memoryStore;
     loadBestScore(game);
-    startRecording();
+    playedGame.recorder.startRecording();
 }
 
 // A new free run: the pieces from `seed`, `best` stored.
@@ -70,13 +76,13 @@ inline void startDaily(long long day, int best = 0) {
 
 // A frame and those that follow it at once, as the desktop's idle callback runs them.
 inline void frames() {
-    while (runRecordedFrame(runRules)) {
+    while (playedGame.recorder.runRecordedFrame(runRules)) {
     }
 }
 
 inline void control(Control c, int afterMs) {
     clockMs += afterMs;
-    takeControl(c);
+    playedGame.recorder.takeControl(c);
     frames();
 }
 

@@ -66,14 +66,14 @@ TEST(DailyBest, StartingTheDaysGameDealsItsPiecesAndUsesItsStore) {
     played::control(Control::Drop, 100);
     static const BestScoreStore dayStore = {[] { return 42; }, [](int, std::string&) { return true; }, "day",
                                             nullptr, "day"};
-    startDailyGame(kDay, dayStore);
+    startDailyGame(kDay, dayStore, game, piece);
     EXPECT_TRUE(game.daily);
     EXPECT_EQ(game.day, kDay);
     EXPECT_EQ(game.bestScoreStore, &dayStore);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.playfield, Playfield{});
-    EXPECT_EQ(pieceSequence().seed, 1773446400u);
-    EXPECT_EQ(pieceSequence().drawn, 1);
+    EXPECT_EQ(piece.sequence().seed, 1773446400u);
+    EXPECT_EQ(piece.sequence().drawn, 1);
 }
 
 class DailyFiles : public testing::Test {
@@ -114,7 +114,7 @@ TEST_F(DailyFiles, TheDaysBestIsItsFileAndScoreDatIsLeftAlone) {
     const std::string kept = keptDayGame(kDay, score);
     std::ofstream("score.dat") << "77\n";
 
-    startDailyGameHere(kDay);  // no file yet: no best
+    startDailyGameHere(kDay, game, piece);  // no file yet: no best
     loadBestScore(game);
     EXPECT_EQ(game.highest, 0);
     std::string error;
@@ -125,10 +125,10 @@ TEST_F(DailyFiles, TheDaysBestIsItsFileAndScoreDatIsLeftAlone) {
     EXPECT_EQ(scratch::whatIsAt("score.dat"), "77\n");
     EXPECT_EQ(scratch::whatIsAt("best-game.tumbrix"), scratch::kNothing);
 
-    startDailyGameHere(kDay);
+    startDailyGameHere(kDay, game, piece);
     loadBestScore(game);
     EXPECT_EQ(game.highest, score) << "read back from the day's file";
-    startDailyGameHere(kDay + 1);
+    startDailyGameHere(kDay + 1, game, piece);
     loadBestScore(game);
     EXPECT_EQ(game.highest, 0) << "another day, another best";
 }

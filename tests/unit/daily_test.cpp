@@ -9,6 +9,8 @@
 
 #include "game/glibc_random.h"
 #include "game/piece.h"
+#include "game/recorder.h"
+#include "game/shared_values.h"
 #include "game/state.h"
 
 namespace {
@@ -111,12 +113,14 @@ TEST(Daily, TheSeedIsTheDaysMidnightAsTheStartSecond) {
 // that midnight: glibc's rand() seeded with the start second, which this build's generator and
 // the one carried to the page and Windows both give.
 TEST(Daily, TheDaysPiecesAreThoseOfAGameStartedAtItsMidnight) {
+    PlayedGame played;  // a window's game: its pieces come from the platform's source
+    Piece& piece = played.piece;
     for (const long long midnight : {1773446400LL, 0LL, 4102444800LL, -86400LL}) {
         SCOPED_TRACE(midnight);
         const long long day = dayOf(midnight + 54321);  // any second of the day deals its midnight
         piece.deal(dailySeed(day));
-        EXPECT_EQ(pieceSequence().seed, static_cast<unsigned>(midnight));
-        EXPECT_EQ(pieceSequence().drawn, 1);
+        EXPECT_EQ(piece.sequence().seed, static_cast<unsigned>(midnight));
+        EXPECT_EQ(piece.sequence().drawn, 1);
         EXPECT_EQ(piece.x, 0);
         EXPECT_EQ(piece.y, 0);
         EXPECT_EQ(piece.angle, 0);
@@ -124,7 +128,7 @@ TEST(Daily, TheDaysPiecesAreThoseOfAGameStartedAtItsMidnight) {
         GlibcRandom atMidnight(static_cast<unsigned>(midnight));
         EXPECT_EQ(piece.type, atMidnight.next() % 7 + 1) << "the first piece";
         for (int drawn = 2; drawn <= 50; ++drawn) {
-            EXPECT_EQ(replayPieceSequence({dailySeed(day), drawn}), atMidnight.next() % 7 + 1) << drawn;
+            EXPECT_EQ(piece.redraw({dailySeed(day), drawn}), atMidnight.next() % 7 + 1) << drawn;
         }
     }
 }

@@ -36,18 +36,27 @@ TEST(Recording, AGameWrittenDownReplaysToTheSameGame) {
 
         Recording read;
         std::string error;
-        ASSERT_TRUE(readRecording(writeRecording(runRecording()), read, error)) << error;
-        EXPECT_EQ(read.events, runRecording().events);
+        ASSERT_TRUE(readRecording(writeRecording(playedGame.recorder.runRecording()), read, error)) << error;
+        EXPECT_EQ(read.events, playedGame.recorder.runRecording().events);
         ReplayedGame replayed;
         ASSERT_TRUE(playRecording(read, replayed, error)) << error;
         EXPECT_EQ(whole(replayed.state(), replayed.piece()), live);
         const std::string line = replayed.checkLine();
         EXPECT_EQ(line.substr(0, line.find(" lines")), "score " + std::to_string(liveScore));
 
-        // The window's own replay, event by event through its rules, comes to the same game.
-        ASSERT_TRUE(startReplay(read.start, error)) << error;
-        for (const RecordedEvent& event : read.events) playEvent(event, runRules);
+        // Played again from its start on the played game, each control and frame at its time,
+        // the recording comes to the same game and writes itself down the same.
+        played::startFrom(read.start);
+        for (const RecordedEvent& event : read.events) {
+            played::clockMs = event.ms;
+            if (event.frame) {
+                playedGame.recorder.runRecordedFrame(runRules);
+            } else {
+                playedGame.recorder.takeControl(event.control);
+            }
+        }
         EXPECT_EQ(whole(game, piece), live);
+        EXPECT_EQ(playedGame.recorder.runRecording().events, read.events);
     }
 }
 
@@ -61,7 +70,7 @@ std::vector<Recording> someRecordings() {
             played::start(seed, 40);
         }
         playRandomly(seed, 1500);
-        recordings.push_back(runRecording());
+        recordings.push_back(playedGame.recorder.runRecording());
     }
     return recordings;
 }
@@ -97,10 +106,9 @@ TEST(Replay, GamesReplayedOnManyThreadsAtOnceEndAsOneThreadEndsThem) {
     }
 }
 
-// Any moment reached apart is the window's game at that moment; shown in the window, the rest of
-// the recording plays on there to the same end, the next pieces included; and a copy taken at that
-// moment plays on to the same end too.
-TEST(Replay, AMomentReachedApartIsTheWindowsGameThereAndPlaysOnFromIt) {
+// Any moment reached apart is the game played there event by event; a copy of it, or a game
+// assigned from it, plays on from there to the same end, the next pieces included.
+TEST(Replay, AMomentReachedApartIsTheGameThereAndPlaysOnFromIt) {
     const std::vector<Recording> recordings = someRecordings();
     std::string error;
     for (const Recording& r : recordings) {
@@ -109,24 +117,27 @@ TEST(Replay, AMomentReachedApartIsTheWindowsGameThereAndPlaysOnFromIt) {
         const std::size_t n = r.events.size();
         for (std::size_t cut : {std::size_t{0}, std::size_t{1}, n / 3, n / 2, n - 1, n, n + 5}) {
             SCOPED_TRACE("cut at event " + std::to_string(cut) + " of " + std::to_string(n));
-            ASSERT_TRUE(startReplay(r.start, error)) << error;
-            for (std::size_t i = 0; i < cut && i < n; ++i) playEvent(r.events[i], runRules);
-            const std::string windowThere = whole(game, piece);
+            ReplayedGame stepped;
+            ASSERT_TRUE(stepped.start(r.start, error)) << error;
+            for (std::size_t i = 0; i < cut && i < n; ++i) stepped.play(r.events[i]);
+            const std::string steppedThere = whole(stepped.state(), stepped.piece());
 
             ReplayedGame there;
             ASSERT_TRUE(replayTo(r, cut, there, error)) << error;
-            EXPECT_EQ(whole(there.state(), there.piece()), windowThere);
+            EXPECT_EQ(whole(there.state(), there.piece()), steppedThere);
 
             ReplayedGame copy = there;
-            ASSERT_TRUE(startReplay(r.start, error)) << error;
-            there.showIn(game, piece);
-            EXPECT_EQ(whole(game, piece), windowThere);
+            ReplayedGame assigned;
+            ASSERT_TRUE(assigned.start(r.start, error)) << error;
+            assigned = there;
+            EXPECT_EQ(whole(assigned.state(), assigned.piece()), steppedThere);
             for (std::size_t i = cut; i < n; ++i) {
-                playEvent(r.events[i], runRules);
+                assigned.play(r.events[i]);
                 copy.play(r.events[i]);
             }
-            EXPECT_EQ(whole(game, piece), whole(end.state(), end.piece()));
-            EXPECT_EQ(whole(copy.state(), copy.piece()) + copy.checkLine(), whole(end.state(), end.piece()) + end.checkLine());
+            const std::string atEnd = whole(end.state(), end.piece()) + end.checkLine();
+            EXPECT_EQ(whole(assigned.state(), assigned.piece()) + assigned.checkLine(), atEnd);
+            EXPECT_EQ(whole(copy.state(), copy.piece()) + copy.checkLine(), atEnd);
         }
     }
 }
@@ -267,7 +278,7 @@ TEST(Recording, ADailyRunWrittenDownReplaysToTheSameGamesOfItsDay) {
     playRandomly(5, 3000);
     const std::string live = whole(game, piece);
 
-    const std::string text = writeRecording(runRecording());
+    const std::string text = writeRecording(playedGame.recorder.runRecording());
     EXPECT_EQ(text.rfind("tumbrix recording 2\nseed 1773446400\nday 2026-03-14\n", 0), 0u) << text.substr(0, 80);
     Recording read;
     std::string error;
@@ -300,8 +311,8 @@ TEST(Recording, RAfterADailyGameOverDealsTheDayAgain) {
     EXPECT_EQ(game.gameOver, 0);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.playfield, Playfield{});
-    EXPECT_EQ(pieceSequence().seed, dailySeed(day));
-    EXPECT_EQ(pieceSequence().drawn, 1);
+    EXPECT_EQ(piece.sequence().seed, dailySeed(day));
+    EXPECT_EQ(piece.sequence().drawn, 1);
     EXPECT_EQ(piece.x, 0);
     EXPECT_EQ(piece.y, 0);
     EXPECT_EQ(piece.angle, 0);
@@ -323,9 +334,9 @@ TEST(Recording, RAfterADailyGameOverDealsTheDayAgain) {
 
     played::start(dailySeed(day));  // a free game started at that second goes on from its pieces
     while (game.gameOver == 0) played::control(Control::Drop, 100);
-    const int drawn = pieceSequence().drawn;
+    const int drawn = piece.sequence().drawn;
     played::control(Control::Resume, 500);
-    EXPECT_EQ(pieceSequence().drawn, drawn);
+    EXPECT_EQ(piece.sequence().drawn, drawn);
 }
 
 TEST(Recording, AStartNoGameCanHaveIsRefusedBeforeAnythingPlays) {
@@ -375,7 +386,7 @@ TEST(Recording, ALaterGameThatBeatsTheBestIsKeptFromItsOwnFirstPiece) {
     const int first = game.score;
     played::control(Control::Resume, 300);
     const int startMs = played::clockMs;
-    const PieceSequence pieces = pieceSequence();
+    const PieceSequence pieces = piece.sequence();
     dropUntilOver();
     ASSERT_GT(game.score, first);
     const int second = game.score;

@@ -37,13 +37,17 @@ Played playAndLook(unsigned seed, int steps) {
     Played played;
     played::start(seed, 50);
     fixture::playRandomly(seed, steps, [&] {
-        played.seen.push_back({runRecording().events.size(), played::clockMs, whole(game, piece), game.lines});
+        played.seen.push_back(
+            {playedGame.recorder.runRecording().events.size(), played::clockMs, whole(game, piece), game.lines});
     });
-    played.recording = runRecording();
+    played.recording = playedGame.recorder.runRecording();
     return played;
 }
 
-void noFrame() { runRules(); }
+constexpr GameFrame noFrame = runRules;
+
+// The game the watching shows.
+std::string shown(const Watching& watching) { return whole(watching.game().state(), watching.game().piece()); }
 
 TEST(Watching, EveryMomentReachedIsThePlayersGameThen) {
     for (unsigned seed : {4u, 1767225600u}) {
@@ -58,14 +62,14 @@ TEST(Watching, EveryMomentReachedIsThePlayersGameThen) {
             const bool nextLater = seen.events == r.events.size() || r.events[seen.events].ms > seen.clockMs;
             if (!nextLater) continue;
             watching.seek(seen.clockMs - r.start.clockMs, 0);
-            ASSERT_EQ(whole(game, piece), seen.game) << "at " << seen.clockMs << " ms";
+            ASSERT_EQ(shown(watching), seen.game) << "at " << seen.clockMs << " ms";
         }
         // Back from the end one event at a time, through every picture the player saw.
         watching.toEnd(0);
         std::size_t at = r.events.size();
         for (auto seen = played.seen.rbegin(); seen != played.seen.rend(); ++seen) {
             for (; at > seen->events; --at) watching.step(-1, 0);
-            ASSERT_EQ(whole(game, piece), seen->game) << "after " << at << " events";
+            ASSERT_EQ(shown(watching), seen->game) << "after " << at << " events";
         }
         EXPECT_TRUE(watching.paused());
     }
@@ -85,7 +89,7 @@ TEST(Watching, RunsOnFromAnyMomentToTheSameEnd) {
         watching.seek(from, 0);
         watching.catchUp(1LL << 40, noFrame);
         EXPECT_TRUE(watching.finished());
-        EXPECT_EQ(whole(game, piece), end) << "from " << from;
+        EXPECT_EQ(shown(watching), end) << "from " << from;
     }
 }
 
@@ -129,10 +133,10 @@ TEST(Watching, EachMoveStopsAtEitherEndAndKeepsTheRunAsItWas) {
         EXPECT_EQ(watching.momentMs(0), to);
         EXPECT_EQ(watching.paused(), m.toPaused);
         EXPECT_EQ(watching.finished(), m.toMs < 0);
-        const std::string there = whole(game, piece);
+        const std::string there = shown(watching);
         ASSERT_TRUE(watching.begin(r, 0, error));
         watching.catchUp(to, noFrame);
-        EXPECT_EQ(there, whole(game, piece)) << "the game as the watching running there has it";
+        EXPECT_EQ(there, shown(watching)) << "the game as the watching running there has it";
     }
 }
 
@@ -145,7 +149,7 @@ TEST(Watching, TheStartIsTheGameBeforeItsFirstEventThoughKeysShareItsMoment) {
     const std::string afterKeys = whole(game, piece);
     played::control(Control::Drop, 2);
     played::control(Control::MoveRight, 0);
-    const Recording r = runRecording();
+    const Recording r = playedGame.recorder.runRecording();
     ASSERT_EQ(momentOf(r, r.events[2]), 0) << "three keys at the start's moment";
     ASSERT_NE(afterKeys, atStart);
     const struct {
@@ -165,11 +169,11 @@ TEST(Watching, TheStartIsTheGameBeforeItsFirstEventThoughKeysShareItsMoment) {
         ASSERT_TRUE(watching.begin(r, 0, error));
         watching.toEnd(0);
         way.move(watching);
-        EXPECT_EQ(whole(game, piece), atStart);
+        EXPECT_EQ(shown(watching), atStart);
         EXPECT_EQ(watching.momentMs(0), 0);
         watching.resume(0);
         watching.catchUp(0, noFrame);
-        EXPECT_EQ(whole(game, piece), afterKeys) << "running on, the keys at the start come due at once";
+        EXPECT_EQ(shown(watching), afterKeys) << "running on, the keys at the start come due at once";
     }
 }
 
@@ -235,7 +239,7 @@ TEST(Watching, TheMomentsRowsWereClearedAreMarked) {
         bot::playGame(1 << 30, 1, false);
         clears += game.lines > linesBefore ? 1 : 0;
     }
-    const Recording r = runRecording();
+    const Recording r = playedGame.recorder.runRecording();
     const std::vector<long long> marks = rowsClearedAt(r);
     ASSERT_GT(clears, 0);
     EXPECT_EQ(static_cast<int>(marks.size()), clears);
@@ -244,9 +248,9 @@ TEST(Watching, TheMomentsRowsWereClearedAreMarked) {
     ASSERT_TRUE(watching.begin(r, 0, error));
     for (long long mark : marks) {
         watching.seek(mark - 1, 0);
-        const int before = game.lines;
+        const int before = watching.game().state().lines;
         watching.seek(mark, 0);
-        EXPECT_GT(game.lines, before) << "at " << mark << " ms";
+        EXPECT_GT(watching.game().state().lines, before) << "at " << mark << " ms";
     }
 }
 
