@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/file_replace.h"
+#include "app/desktop/file_replace.h"
 #include "game/recorder.h"
 #include "game/recording.h"
 #include "game/run_state.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-constexpr int kMostNameCharacters = 24;
+#include "game/shared_values.h"  // kMostNameCharacters
 
 // The name trimmed of spaces at both ends; false with the reason when it is not 1 to 24
 // characters of valid UTF-8 without control characters, holding at least one that shows (a

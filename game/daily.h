@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-// Days are counted from 1970-01-01 UTC (day 0), negative before it.
-constexpr long long kSecondsPerDay = 86400;
+#include "game/shared_values.h"  // kSecondsPerDay; days before 1970 are negative
 
 // The UTC day of a second: floor division, so that the last second before 1970 is day -1.
 long long dayOf(long long unixSeconds);

@@ -28,8 +28,8 @@ struct BestScoreStore {
     bool (*saveGame)(const std::string& recording, std::string& error);
     const char* gameName;
 };
-// This platform's own: score.dat on the desktop (game/score_file_store.cpp), the page's storage in
-// the browser (app/web/storage.cpp); the build picks the file that defines it.
+// score.dat and best-game.tumbrix among the platform's kept texts (game/score_file.cpp, over
+// game/kept_texts.h): files on the desktop, the page's storage in the browser.
 extern const BestScoreStore platformBestScoreStore;
 
 // Room for the longest text and its terminator: "Highest: -2147483648" is 20 characters.
