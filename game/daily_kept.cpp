@@ -62,7 +62,9 @@ int keptDayBest(KeptTexts& texts, long long day) {
             return best;
         }
     }
-    std::fprintf(stderr, "tumbrix: %s: %s; the day's best starts again from 0\n", name.c_str(), error.c_str());
+    // Put together without printf, whose formatting the page would otherwise carry for this line.
+    const std::string line = "tumbrix: " + name + ": " + error + "; the day's best starts again from 0\n";
+    std::fputs(line.c_str(), stderr);
     return 0;
 }
 
