@@ -84,7 +84,9 @@ TEST(DailyBest, StartingTheDaysGameDealsItsPiecesAndUsesItsStore) {
 // working directory.
 enum class Store { memory, files };
 
-std::ostream& operator<<(std::ostream& out, Store store) { return out << (store == Store::memory ? "Memory" : "Files"); }
+std::ostream& operator<<(std::ostream& out, Store store) {
+    return out << (store == Store::memory ? "Memory" : "Files");
+}
 
 std::string storeName(const testing::TestParamInfo<Store>& info) { return testing::PrintToString(info.param); }
 
@@ -180,7 +182,8 @@ TEST_P(DamagedDay, IsSaidCountsAsNoBestAndIsReplaced) {
     if (GetParam().text == nullptr) {
         texts.unreadable.insert("daily/2026-03-14.tumbrix");
     } else {
-        texts.texts["daily/2026-03-14.tumbrix"] = GetParam().text == std::string("other day") ? otherDay : GetParam().text;
+        const std::string text = GetParam().text;
+        texts.texts["daily/2026-03-14.tumbrix"] = text == "other day" ? otherDay : text;
     }
 
     testing::internal::CaptureStderr();
