@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "game/daily.h"
-#include "game/daily_file.h"
+#include "game/daily_kept.h"
 #include "game/link.h"
 #include "game/recording.h"
 #include "game/replay.h"
@@ -69,7 +69,7 @@ bool readPlayableRecording(const char* path, Recording& recording, std::string* 
 }
 
 void startTheGameAsked(const Options& options, GameState& state, Piece& piece) {
-    if (options.daily) startDailyGameHere(dayOf(static_cast<long long>(std::time(nullptr))), state, piece);
+    if (options.daily) startKeptDailyGame(dayOf(static_cast<long long>(std::time(nullptr))), platformKeptTexts(), state, piece);
 }
 
 bool readOptions(int& argc, char** argv, Options& options, std::string& error) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/desktop/file_replace.h"
 #include "app/window_game.h"
-#include "game/file_replace.h"
 #include "game/recording.h"
 #include "game/run_state.h"
 

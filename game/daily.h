@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/shared_values.h"  // kSecondsPerDay; days before 1970 are negative
+
 // The UTC day of a second: floor division, so that the last second before 1970 is day -1.
 long long dayOf(long long unixSeconds);
 

@@ -3,6 +3,7 @@
 #include "game/recording.h"
 
 #include "game/daily.h"
+#include "game/kept_texts.h"
 
 #include <charconv>
 #include <climits>
@@ -275,23 +276,10 @@ bool readRecording(std::string_view text, Recording& recording, std::string& err
 }
 
 bool readRecordingFile(const char* path, Recording& recording, std::string& error) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        error = "cannot be opened";
-        return false;
-    }
     std::string text;
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= kMostRecordingBytes) {
-        text.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = "cannot be read";
-        return false;
-    }
+    const Kept found = platformKeptTexts().read(path, text, error);
+    if (found == Kept::none) error = "cannot be opened";
+    if (found != Kept::text) return false;
     if (text.empty()) {
         error = "is empty";
         return false;

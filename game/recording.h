@@ -59,6 +59,6 @@ std::string writeRecording(const Recording& recording);
 // which line; `recording` is then left as it was.
 bool readRecording(std::string_view text, Recording& recording, std::string& error);
 
-// The recording file at `path`, read whole; false with the reason when it cannot be read or is
-// not a recording.
+// The recording file at `path`, read whole through the platform's kept texts (game/kept_texts.h);
+// false with the reason when it cannot be read or is not a recording.
 bool readRecordingFile(const char* path, Recording& recording, std::string& error);

@@ -1,11 +1,11 @@
-// Reading the best-score file by its load rules, and writing it through the platform's whole-file
-// replace.
+// Reading score.dat by its load rules and writing it whole; the platform's best-score store on
+// top of its kept texts.
 #include "game/score_file.h"
 
 #include <climits>
 #include <cstdio>
 
-#include "game/file_replace.h"
+#include "game/state.h"
 
 namespace {
 
@@ -45,16 +45,21 @@ int parseBestScore(const char* text) {
     return parseFrom([&text] { return *text != '\0' ? static_cast<unsigned char>(*text++) : EOF; });
 }
 
-int readBestScore(const char* path) {
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) return 0;
-    const int best = parseFrom([file] { return std::getc(file); });
-    // A read error (the path is a directory, say) leaves no trustworthy number.
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    return readFailed ? 0 : best;
+int readBestScore(KeptTexts& texts) {
+    std::string text, error;
+    return texts.read(kScoreFileName, text, error) == Kept::text ? parseBestScore(text.c_str()) : 0;
 }
 
-bool writeBestScore(const char* path, int best, std::string& error) {
-    return replaceFileWhole(path, std::to_string(best), error);
+bool writeBestScore(KeptTexts& texts, int best, std::string& error) {
+    return texts.write(kScoreFileName, std::to_string(best), error);
 }
+
+const BestScoreStore platformBestScoreStore = {
+    [] { return readBestScore(platformKeptTexts()); },
+    [](int best, std::string& error) { return writeBestScore(platformKeptTexts(), best, error); },
+    platformKeptTexts().placeOf(kScoreFileName),
+    [](const std::string& recording, std::string& error) {
+        return platformKeptTexts().write(kBestGameFileName, recording, error);
+    },
+    platformKeptTexts().placeOf(kBestGameFileName),
+};

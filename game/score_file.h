@@ -1,9 +1,10 @@
-// The best score kept between runs: score.dat, the decimal text of one integer.
+// The best score kept between runs: score.dat, the decimal text of one integer, kept with the
+// platform's texts; beside it the recording of the game that made it.
 #pragma once
 
 #include <string>
 
-#include "game/state.h"
+#include "game/kept_texts.h"
 
 constexpr char kScoreFileName[] = "score.dat";
 // Beside it, the recording of the game that made the best score.
@@ -13,12 +14,11 @@ constexpr char kBestGameFileName[] = "best-game.tumbrix";
 // 0 when the text holds no number, or the number does not fit in 32 bits.
 int parseBestScore(const char* text);
 
-// The number at the start of the file, read by the rules above; 0 also when the file is
-// missing or unreadable.
-int readBestScore(const char* path);
+// The number at the start of score.dat, read by the rules above; 0 also when nothing is kept
+// under that name or it cannot be read.
+int readBestScore(KeptTexts& texts);
 
-// Replaces the file's content with the decimal text of `best`, whole and atomically, as the
-// platform's replaceFileWhole does it: a crash or a full disk leaves either the old content or
-// the new, never a mix. On failure returns false, leaves the old file as it was, and says why
-// in `error`.
-bool writeBestScore(const char* path, int best, std::string& error);
+// Replaces score.dat with the decimal text of `best`, whole and atomically: a crash or a full
+// disk leaves either the old content or the new, never a mix. On failure returns false, leaves
+// the old text as it was, and says why in `error`.
+bool writeBestScore(KeptTexts& texts, int best, std::string& error);

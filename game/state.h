@@ -29,8 +29,8 @@ struct BestScoreStore {
     bool (*saveGame)(const std::string& recording, std::string& error);
     const char* gameName;
 };
-// This platform's own: score.dat on the desktop (game/score_file_store.cpp), the page's storage in
-// the browser (app/web/storage.cpp); the build picks the file that defines it.
+// score.dat and best-game.tumbrix among the platform's kept texts (game/score_file.cpp, over
+// game/kept_texts.h): files on the desktop, the page's storage in the browser.
 extern const BestScoreStore platformBestScoreStore;
 // The store of a game replayed, watched or checked: it loads 0, saves nothing and keeps no game.
 extern const BestScoreStore keptNowhere;

@@ -5,26 +5,20 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/web/shell.h"
 #include "game/daily.h"
-#include "game/daily_game.h"
 #include "app/window_game.h"
+#include "game/daily_kept.h"
+#include "game/kept_texts.h"
 #include "game/recorder.h"
 #include "game/recording.h"
 #include "game/state.h"
 
 namespace {
-
-// A month of days kept, as on the desktop.
-constexpr int kDaysKept = 30;
-
-std::string dayKey;  // "daily/2026-03-14.tumbrix"
-int dayBest = 0;
 
 EM_JS(int, openedForToday, (), {
     return location.hash === "#daily" ? 1 : 0;
@@ -37,20 +31,6 @@ EM_JS(void, showDay, (const char* day), {
     var text = "Today's game: " + UTF8ToString(day);
     function show() { document.getElementById("day").textContent = text; }
     if (document.getElementById("day")) show(); else document.addEventListener("DOMContentLoaded", show);
-});
-
-// Removes the days' games kept in the storage but the `kept` latest and `spared`'s.
-EM_JS(void, keepLatestDays, (const char* spared, int kept), {
-    try {
-        var keep = UTF8ToString(spared), days = [];
-        for (var i = 0; i < localStorage.length; i++) {
-            var key = localStorage.key(i);
-            var day = key.length === 24 && key.indexOf("daily/") === 0 && key.slice(16) === ".tumbrix";
-            if (day && key !== keep) days.push(key);
-        }
-        days.sort();
-        days.slice(0, Math.max(0, days.length - (kept - 1))).forEach(function(key) { localStorage.removeItem(key); });
-    } catch (error) {}
 });
 
 EM_JS(void, showShareOffer, (int shown), {
@@ -70,21 +50,6 @@ EM_JS(void, offerDays, (), {
     Module.shareLine = function() { return text(_tumbrixShareLine()); };
     Module.finishedGame = function() { return text(_tumbrixFinishedGame()); };
 });
-
-bool saveDayGame(const std::string& recording, std::string& error) {
-    if (!writeStoredText(dayKey.c_str(), recording.c_str(), error)) return false;
-    keepLatestDays(dayKey.c_str(), kDaysKept);
-    return true;
-}
-
-// The score lives in the kept game: there is nothing to write but that game.
-const BestScoreStore dayStore = {
-    [] { return dayBest; },
-    [](int, std::string&) { return true; },
-    "the browser's storage",
-    saveDayGame,
-    "the browser's storage",
-};
 
 char* copied(const std::string& text) {
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
@@ -112,15 +77,7 @@ void startTodaysGameIfAsked() {
     offerDays();
     if (!openedForToday()) return;
     const long long day = todayNow();
-    dayKey = "daily/" + dayText(day) + ".tumbrix";
-    dayBest = 0;
-    std::string text, error;
-    Recording kept;
-    if (readStoredText(dayKey.c_str(), text) &&
-        (!readRecording(text, kept, error) || !dayBestOf(kept, day, dayBest, error))) {
-        std::puts(("tumbrix: " + dayKey + ": " + error + "; the day's best starts again from 0").c_str());
-    }
-    startDailyGame(day, dayStore, windowGame.state, windowGame.piece);
+    startKeptDailyGame(day, platformKeptTexts(), windowGame.state, windowGame.piece);
     showDay(dayText(day).c_str());
 }
 

@@ -26,11 +26,6 @@ void announceChanges();
 // Keeps the best score in the page's local storage, and keeps it when the page goes away.
 void useBrowserBestScoreStore();
 
-// The page's local storage: the text under `key` (false when there is none or no storage), and
-// replacing it whole (false, with the browser's reason, when it cannot).
-bool readStoredText(const char* key, std::string& text);
-bool writeStoredText(const char* key, const char* text, std::string& error);
-
 // Opened as tumbrix.html#daily: makes the canvas's game today's (UTC, on the page's clock), its best
 // kept in the page's storage as daily/YYYY-MM-DD.tumbrix, and shows the day beside the canvas.
 // Either way the page can ask the program about days and daily games from then on.

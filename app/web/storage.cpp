@@ -1,15 +1,17 @@
-// The best score in the browser: the page's local storage under "score.dat", in the same text
-// as the desktop's file and read by the same rules; beside it, under "best-game.tumbrix", the
-// recording of the game that made it.
+// The page's local storage as the place the rules keep their texts: the best score under
+// "score.dat", in the same text as the desktop's file; beside it, under "best-game.tumbrix", the
+// recording of the game that made it; the days' games under "daily/YYYY-MM-DD.tumbrix".
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/web/shell.h"
 #include "app/window_game.h"
+#include "game/kept_texts.h"
 #include "game/run_state.h"
-#include "game/score_file.h"
 #include "game/state.h"
 
 namespace {
@@ -51,6 +53,30 @@ EM_JS(char*, storeText, (const char* key, const char* text), {
     }
 });
 
+// The keys of the storage that start with `prefix`, each ended by a line break; null when the
+// storage cannot be used. A key that holds a line break of its own is left out.
+EM_JS(char*, storedKeysWith, (const char* prefix), {
+    try {
+        var lead = UTF8ToString(prefix), keys = "";
+        for (var i = 0; i < localStorage.length; i++) {
+            var key = localStorage.key(i);
+            if (key.indexOf(lead) === 0 && key.indexOf("\n") < 0) keys += key + "\n";
+        }
+        var size = lengthBytesUTF8(keys) + 1;
+        var buffer = _malloc(size);
+        stringToUTF8(keys, buffer, size);
+        return buffer;
+    } catch (error) {
+        return 0;
+    }
+});
+
+EM_JS(void, forgetStored, (const char* key), {
+    try {
+        localStorage.removeItem(UTF8ToString(key));
+    } catch (error) {}
+});
+
 // The page going away (closed, reloaded, navigated from) keeps a new best score first.
 EM_JS(void, keepBestScoreOnLeaving, (), {
     var keep = function() { _tumbrixKeepBestScore(); };
@@ -58,39 +84,47 @@ EM_JS(void, keepBestScoreOnLeaving, (), {
     window.addEventListener("beforeunload", keep);
 });
 
-int loadStoredBest() {
-    std::string text;
-    return readStoredText("score.dat", text) ? parseBestScore(text.c_str()) : 0;
-}
+// The page's local storage as the place texts are kept; a text is kept under its own name.
+class PageStorage : public KeptTexts {
+public:
+    Kept read(const std::string& name, std::string& text, std::string&) override {
+        char* found = storedTextOf(name.c_str());
+        if (found == nullptr) return Kept::none;
+        text = found;
+        std::free(found);
+        return Kept::text;
+    }
 
-bool saveStoredBest(int best, std::string& error) {
-    return writeStoredText("score.dat", std::to_string(best).c_str(), error);
-}
+    bool write(const std::string& name, const std::string& text, std::string& error) override {
+        char* reason = storeText(name.c_str(), text.c_str());
+        if (reason == nullptr) return true;
+        error = reason;
+        std::free(reason);
+        return false;
+    }
 
-bool saveStoredGame(const std::string& recording, std::string& error) {
-    return writeStoredText("best-game.tumbrix", recording.c_str(), error);
-}
+    std::vector<std::string> list(const std::string& prefix) override {
+        std::vector<std::string> names;
+        char* keys = storedKeysWith(prefix.c_str());
+        if (keys == nullptr) return names;
+        for (const char *key = keys, *end; (end = std::strchr(key, '\n')) != nullptr; key = end + 1) {
+            names.emplace_back(key, end);
+        }
+        std::free(keys);
+        return names;
+    }
+
+    void remove(const std::string& name) override { forgetStored(name.c_str()); }
+
+    const char* placeOf(const char*) const override { return "the browser's storage"; }
+};
 
 }  // namespace
 
-bool readStoredText(const char* key, std::string& text) {
-    char* found = storedTextOf(key);
-    if (found == nullptr) return false;
-    text = found;
-    std::free(found);
-    return true;
+KeptTexts& platformKeptTexts() {
+    static PageStorage storage;
+    return storage;
 }
-
-bool writeStoredText(const char* key, const char* text, std::string& error) {
-    char* reason = storeText(key, text);
-    if (reason == nullptr) return true;
-    error = reason;
-    std::free(reason);
-    return false;
-}
-
-const BestScoreStore platformBestScoreStore = {loadStoredBest, saveStoredBest, "the browser's storage",
-                                               saveStoredGame, "the browser's storage"};
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tumbrixKeepBestScore() { keepBestScore(windowGame.state); }
 

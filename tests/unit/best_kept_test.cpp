@@ -9,7 +9,7 @@
 
 #include "game/piece.h"
 #include "game/run_state.h"
-#include "game/save_calls.h"
+#include "app/linux/save_calls.h"
 #include "game/score_file.h"
 #include "game/state.h"
 

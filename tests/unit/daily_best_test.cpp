@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/daily.h"
-#include "game/daily_file.h"
+#include "game/daily_kept.h"
 #include "game/daily_game.h"
 #include "game/piece.h"
 #include "game/recording.h"
+#include "game/kept_texts.h"
+#include "game/shared_values.h"
 #include "game/state.h"
+#include "tests/support/memory_texts.h"
 #include "tests/support/played_run.h"
 
 #include "scratch.h"
@@ -76,61 +80,147 @@ TEST(DailyBest, StartingTheDaysGameDealsItsPiecesAndUsesItsStore) {
     EXPECT_EQ(piece.sequence().drawn, 1);
 }
 
-class DailyFiles : public testing::Test {
+// The day's kept games on both kinds of store: in memory, and the desktop's files in a fresh
+// working directory.
+enum class Store { memory, files };
+
+std::ostream& operator<<(std::ostream& out, Store store) {
+    return out << (store == Store::memory ? "Memory" : "Files");
+}
+
+std::string storeName(const testing::TestParamInfo<Store>& info) { return testing::PrintToString(info.param); }
+
+class KeptDays : public testing::TestWithParam<Store> {
 protected:
     void SetUp() override { home_ = scratch::enterScratchDirectory(); }
     void TearDown() override { scratch::leaveScratchDirectory(home_); }
-    static void touch(const std::string& path) { std::ofstream(path) << "x"; }
-    static std::set<std::string> namesIn(const char* dir) {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
-        return names;
+
+    KeptTexts& texts() { return GetParam() == Store::memory ? memory_ : platformKeptTexts(); }
+    void place(const std::string& name, const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(texts().write(name, text, error)) << error;
     }
+    std::string textOf(const std::string& name) {
+        std::string text, error;
+        return texts().read(name, text, error) == Kept::text ? text : scratch::kNothing;
+    }
+    std::set<std::string> daysFolder() {
+        const std::vector<std::string> names = texts().list("daily/");
+        return {names.begin(), names.end()};
+    }
+
+private:
     std::filesystem::path home_;
+    MemoryTexts memory_;
 };
 
-TEST_F(DailyFiles, OnlyTheLatestDaysAreKeptAndNothingElseIsTouched) {
-    std::filesystem::create_directory("daily");
+INSTANTIATE_TEST_SUITE_P(Stores, KeptDays, testing::Values(Store::memory, Store::files), storeName);
+
+TEST_P(KeptDays, OnlyTheLatestDaysAreKeptAndNothingElseIsTouched) {
     std::set<std::string> expected;
     for (long long day = kDay - 40; day <= kDay; ++day) {
-        const std::string name = dayText(day) + ".tumbrix";
-        touch("daily/" + name);
-        if (day > kDay - kDailyFilesKept) expected.insert(name);
+        place(dayGameName(day), "x");
+        if (day > kDay - kDaysKept) expected.insert(dayGameName(day));
     }
-    for (const char* other : {"notes.txt", "2026-02-30.tumbrix", "2020-01-01.txt", "2020-01-01.tumbrix.tmp"}) {
-        touch(std::string("daily/") + other);
+    for (const char* other : {"daily/notes.txt", "daily/2026-02-30.tumbrix", "daily/2020-01-01.txt",
+                              "daily/2020-01-01.tumbrix.tmp", "daily/x2020-01-01.tumbrix"}) {
+        place(other, "x");
         expected.insert(other);
     }
-    touch("daily/1999-01-01.tumbrix");  // an old day played again with the clock turned back: spared
-    expected.insert("1999-01-01.tumbrix");
-    expected.erase(dayText(kDay - kDailyFilesKept + 1) + ".tumbrix");  // the spared day takes a place
+    place("2020-01-01.tumbrix", "beside the folder");
+    place("daily/1999-01-01.tumbrix", "x");  // an old day played again with the clock turned back: spared
+    expected.insert("daily/1999-01-01.tumbrix");
+    expected.erase(dayGameName(kDay - kDaysKept + 1));  // the spared day takes a place
 
-    keepLatestDailyFiles("daily", kDailyFilesKept, dayOf(915148800));  // 1999-01-01
-    EXPECT_EQ(namesIn("daily"), expected);
+    keepLatestDays(texts(), kDaysKept, dayOf(915148800));  // 1999-01-01
+    EXPECT_EQ(daysFolder(), expected);
+    EXPECT_EQ(textOf("2020-01-01.tumbrix"), "beside the folder");
 }
 
-TEST_F(DailyFiles, TheDaysBestIsItsFileAndScoreDatIsLeftAlone) {
+TEST_P(KeptDays, TheDaysBestIsItsKeptGameAndScoreDatIsLeftAlone) {
     int score = 0;
     const std::string kept = keptDayGame(kDay, score);
-    std::ofstream("score.dat") << "77\n";
+    place("score.dat", "77\n");
+    for (long long day = kDay - kDaysKept; day < kDay; ++day) place(dayGameName(day), "an older day");
 
-    startDailyGameHere(kDay, game, piece);  // no file yet: no best
+    startKeptDailyGame(kDay, texts(), game, piece);  // no game kept yet: no best
     loadBestScore(game);
     EXPECT_EQ(game.highest, 0);
     std::string error;
     ASSERT_TRUE(game.bestScoreStore->saveGame(kept, error)) << error;
     ASSERT_TRUE(game.bestScoreStore->save(score, error)) << error;
-    EXPECT_EQ(scratch::whatIsAt(dailyFilePath(kDay).c_str()), kept);
-    EXPECT_EQ(dailyFilePath(kDay), "daily/2026-03-14.tumbrix");
-    EXPECT_EQ(scratch::whatIsAt("score.dat"), "77\n");
-    EXPECT_EQ(scratch::whatIsAt("best-game.tumbrix"), scratch::kNothing);
+    EXPECT_EQ(textOf("daily/2026-03-14.tumbrix"), kept);
+    EXPECT_EQ(textOf("score.dat"), "77\n");
+    EXPECT_EQ(textOf("best-game.tumbrix"), scratch::kNothing);
+    EXPECT_EQ(daysFolder().size(), static_cast<std::size_t>(kDaysKept)) << "keeping a day's game prunes the oldest";
+    EXPECT_EQ(textOf(dayGameName(kDay - kDaysKept)), scratch::kNothing);
 
-    startDailyGameHere(kDay, game, piece);
+    startKeptDailyGame(kDay, texts(), game, piece);
     loadBestScore(game);
-    EXPECT_EQ(game.highest, score) << "read back from the day's file";
-    startDailyGameHere(kDay + 1, game, piece);
+    EXPECT_EQ(game.highest, score) << "read back from the day's kept game";
+    startKeptDailyGame(kDay + 1, texts(), game, piece);
     loadBestScore(game);
     EXPECT_EQ(game.highest, 0) << "another day, another best";
+}
+
+// A day's kept game that gives no best: what is said, and the next best game replaces it.
+struct DamagedCase {
+    const char* what;
+    const char* text;  // the kept text; null: one that cannot be read
+    const char* said;
+};
+
+std::ostream& operator<<(std::ostream& out, const DamagedCase& c) { return out << c.what; }
+
+class DamagedDay : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedDay, IsSaidCountsAsNoBestAndIsReplaced) {
+    int score = 0;
+    const std::string otherDay = keptDayGame(kDay - 1, score);
+    const std::string today = keptDayGame(kDay, score);
+    MemoryTexts texts;
+    if (GetParam().text == nullptr) {
+        texts.unreadable.insert("daily/2026-03-14.tumbrix");
+    } else {
+        const std::string text = GetParam().text;
+        texts.texts["daily/2026-03-14.tumbrix"] = text == "other day" ? otherDay : text;
+    }
+
+    testing::internal::CaptureStderr();
+    startKeptDailyGame(kDay, texts, game, piece);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("tumbrix: daily/2026-03-14.tumbrix: ") +
+                                                          GetParam().said + "; the day's best starts again from 0\n");
+    loadBestScore(game);
+    EXPECT_EQ(game.highest, 0);
+
+    texts.unreadable.clear();
+    std::string error;
+    ASSERT_TRUE(game.bestScoreStore->saveGame(today, error)) << error;
+    EXPECT_EQ(texts.texts["daily/2026-03-14.tumbrix"], today);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DamagedDay,
+    testing::Values(DamagedCase{"Empty", "", "is empty"},
+                    DamagedCase{"CutShort", "tumbrix recording 2\nseed", "line 2: cut short"},
+                    DamagedCase{"NotARecording", "77", "not a Tumbrix recording"},
+                    DamagedCase{"AnotherDays", "other day", "not the game of 2026-03-14"},
+                    DamagedCase{"Unreadable", nullptr, "cannot be read"}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.what; });
+
+TEST(KeptDay, AGameThatCannotBeKeptSaysWhyInThePlatformsWordsAndPrunesNothing) {
+    int score = 0;
+    const std::string kept = keptDayGame(kDay, score);
+    MemoryTexts texts;
+    for (long long day = kDay - 40; day < kDay; ++day) texts.texts[dayGameName(day)] = "an older day";
+    texts.refusal = "QuotaExceededError";
+
+    startKeptDailyGame(kDay, texts, game, piece);
+    std::string error;
+    EXPECT_FALSE(game.bestScoreStore->saveGame(kept, error));
+    EXPECT_EQ(error, "QuotaExceededError");
+    EXPECT_STREQ(game.bestScoreStore->gameName, "memory");
+    EXPECT_EQ(texts.texts.size(), 40u);
 }
 
 }  // namespace

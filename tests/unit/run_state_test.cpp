@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/piece.h"
-#include "game/save_calls.h"
+#include "app/linux/save_calls.h"
 #include "game/score_file.h"
 #include "game/state.h"
 

@@ -1,5 +1,5 @@
 // The Windows whole-file replace: write a temporary file, flush it, move it over the old one.
-#include "game/file_replace.h"
+#include "app/desktop/file_replace.h"
 
 #include <windows.h>
 

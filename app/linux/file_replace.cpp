@@ -1,5 +1,5 @@
 // The POSIX whole-file replace: open, write, fsync, rename over the old file, fsync the directory.
-#include "game/file_replace.h"
+#include "app/desktop/file_replace.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <libgen.h>
 #include <unistd.h>
 
-#include "game/save_calls.h"
+#include "app/linux/save_calls.h"
 
 SaveCalls saveCalls = {::write, ::fsync, ::rename};
 
