@@ -35,11 +35,10 @@ const A = button(0), B = button(1), X = button(2), Y = button(3), kShoulder = bu
 const kBack = button(8), kStart = button(9), kStickPress = button(10);
 const kUp = button(12), kDown = button(13), kLeft = button(14), kRight = button(15);
 
-// Holds the inputs together on pad `index` until the game has read them, then lets them go.
+// Holds the inputs together on pad `index` for one reading of the game's, then lets them go, and
+// lets the page draw what they did.
 async function hold(tab, index, inputs) {
-  await tab.evaluate(([i, all]) => all.forEach((input) => window.testPads.set(i, input)), [index, inputs]);
-  await frames(tab);
-  await tab.evaluate(([i, all]) => all.forEach((input) => window.testPads.set(i, { ...input, value: 0 })), [index, inputs]);
+  await tab.evaluate(([i, all]) => window.testPads.tap(i, all), [index, inputs]);
   await frames(tab);
 }
 
@@ -113,14 +112,20 @@ describe("a held move repeats as a held button does", () => {
       const keyed = await openGame(engine);
       const padded = await openWithPads();
       const index = await padded.evaluate(() => window.testPads.connect("standard", "Test pad"));
+      // Eight presses reach the wall from where the first piece starts; more are refused. A slow
+      // machine draws fewer frames, each repeating at most once, so the hold lasts until the
+      // piece is there, and a while more.
+      await typeInPage(keyed, "Left Left Left Left Left Left Left Left");
+      const dir = scratchDir("held-", work);
+      const wall = await keyed.shot(join(dir, "wall.png"));
       await press(padded, index, input);
-      await sleep(1500);
+      while (await pixelDifference(await padded.shot(join(dir, "held.png")), wall) !== 0) await sleep(100);
+      await sleep(600);
       await letGo(padded, index, input);
       await hold(padded, index, [kRight]);
       await sleep(600);
       await frames(padded);
-      // Eight presses reach the wall from where the first piece starts; more are refused.
-      await typeInPage(keyed, "Left Left Left Left Left Left Left Left Right");
+      await typeInPage(keyed, "Right");
       await assertSamePictures(padded, keyed, `held ${name}`);
       await keyed.close();
       await padded.close();
