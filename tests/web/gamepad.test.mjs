@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { engineName, launchEngine } from "./drivers/index.mjs";
 import {
-  assertNoDifference, env, frames, openGame, pixelDifference, scratchDir, standInGamepads, typeInPage,
+  assertNoDifference, env, frames, openGame, pixelDifference, scratchDir, standInGamepads, steerableClock, typeInPage,
 } from "./harness.mjs";
 
 let engine;
@@ -22,8 +22,12 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
+// The game's clock stands still in both pages, the one played by keys and the one by pads: a
+// piece falls on its own at the same moments of neither, however far apart the two pages' steps
+// come on a busy machine. A held move repeats on the page's timer clock, which runs.
+const openKeyed = () => openGame(engine, { prepare: [[steerableClock]] });
 async function openWithPads(early = []) {
-  return openGame(engine, { prepare: [[standInGamepads, early]] });
+  return openGame(engine, { prepare: [[steerableClock], [standInGamepads, early]] });
 }
 
 const kStandard = "standard";
@@ -88,7 +92,7 @@ async function assertSamePictures(padTab, keyTab, label) {
 describe("each pad control gives the picture its key gives", () => {
   for (const { name, mapping, steps } of kCases) {
     test(name, async () => {
-      const keyed = await openGame(engine);
+      const keyed = await openKeyed();
       const padded = await openWithPads();
       const index = await padded.evaluate((m) => window.testPads.connect(m, "Test pad"), mapping);
       for (const [i, step] of steps.entries()) {
@@ -109,7 +113,7 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 describe("a held move repeats as a held button does", () => {
   for (const { name, input } of [{ name: "the d-pad", input: kLeft }, { name: "the stick", input: tilt(0, -1) }]) {
     test(name, async () => {
-      const keyed = await openGame(engine);
+      const keyed = await openKeyed();
       const padded = await openWithPads();
       const index = await padded.evaluate(() => window.testPads.connect("standard", "Test pad"));
       // Eight presses reach the wall from where the first piece starts; more are refused. A slow
@@ -161,7 +165,7 @@ test("a pad that goes during a hold stops the move; the help names the pad while
 });
 
 test("a pad connected before the page opened plays", async () => {
-  const keyed = await openGame(engine);
+  const keyed = await openKeyed();
   const padded = await openWithPads([{ mapping: kStandard, id: "Early pad" }]);
   await hold(padded, 0, [kStart]);
   await typeInPage(keyed, "p");
