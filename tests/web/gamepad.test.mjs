@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { engineName, launchEngine } from "./drivers/index.mjs";
 import {
-  assertNoDifference, env, frames, openGame, pixelDifference, scratchDir, standInGamepads, typeInPage,
+  assertNoDifference, env, frames, openGame, pixelDifference, scratchDir, standInGamepads, steerableClock, typeInPage,
 } from "./harness.mjs";
 
 let engine;
@@ -22,8 +22,12 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
+// The game's clock stands still in both pages, the one played by keys and the one by pads: a
+// piece falls on its own at the same moments of neither, however far apart the two pages' steps
+// come on a busy machine. A held move repeats on the page's timer clock, which runs.
+const openKeyed = () => openGame(engine, { prepare: [[steerableClock]] });
 async function openWithPads(early = []) {
-  return openGame(engine, { prepare: [[standInGamepads, early]] });
+  return openGame(engine, { prepare: [[steerableClock], [standInGamepads, early]] });
 }
 
 const kStandard = "standard";
@@ -35,11 +39,10 @@ const A = button(0), B = button(1), X = button(2), Y = button(3), kShoulder = bu
 const kBack = button(8), kStart = button(9), kStickPress = button(10);
 const kUp = button(12), kDown = button(13), kLeft = button(14), kRight = button(15);
 
-// Holds the inputs together on pad `index` until the game has read them, then lets them go.
+// Holds the inputs together on pad `index` for one reading of the game's, then lets them go, and
+// lets the page draw what they did.
 async function hold(tab, index, inputs) {
-  await tab.evaluate(([i, all]) => all.forEach((input) => window.testPads.set(i, input)), [index, inputs]);
-  await frames(tab);
-  await tab.evaluate(([i, all]) => all.forEach((input) => window.testPads.set(i, { ...input, value: 0 })), [index, inputs]);
+  await tab.evaluate(([i, all]) => window.testPads.tap(i, all), [index, inputs]);
   await frames(tab);
 }
 
@@ -89,7 +92,7 @@ async function assertSamePictures(padTab, keyTab, label) {
 describe("each pad control gives the picture its key gives", () => {
   for (const { name, mapping, steps } of kCases) {
     test(name, async () => {
-      const keyed = await openGame(engine);
+      const keyed = await openKeyed();
       const padded = await openWithPads();
       const index = await padded.evaluate((m) => window.testPads.connect(m, "Test pad"), mapping);
       for (const [i, step] of steps.entries()) {
@@ -110,17 +113,23 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 describe("a held move repeats as a held button does", () => {
   for (const { name, input } of [{ name: "the d-pad", input: kLeft }, { name: "the stick", input: tilt(0, -1) }]) {
     test(name, async () => {
-      const keyed = await openGame(engine);
+      const keyed = await openKeyed();
       const padded = await openWithPads();
       const index = await padded.evaluate(() => window.testPads.connect("standard", "Test pad"));
+      // Eight presses reach the wall from where the first piece starts; more are refused. A slow
+      // machine draws fewer frames, each repeating at most once, so the hold lasts until the
+      // piece is there, and a while more.
+      await typeInPage(keyed, "Left Left Left Left Left Left Left Left");
+      const dir = scratchDir("held-", work);
+      const wall = await keyed.shot(join(dir, "wall.png"));
       await press(padded, index, input);
-      await sleep(1500);
+      while (await pixelDifference(await padded.shot(join(dir, "held.png")), wall) !== 0) await sleep(100);
+      await sleep(600);
       await letGo(padded, index, input);
       await hold(padded, index, [kRight]);
       await sleep(600);
       await frames(padded);
-      // Eight presses reach the wall from where the first piece starts; more are refused.
-      await typeInPage(keyed, "Left Left Left Left Left Left Left Left Right");
+      await typeInPage(keyed, "Right");
       await assertSamePictures(padded, keyed, `held ${name}`);
       await keyed.close();
       await padded.close();
@@ -156,7 +165,7 @@ test("a pad that goes during a hold stops the move; the help names the pad while
 });
 
 test("a pad connected before the page opened plays", async () => {
-  const keyed = await openGame(engine);
+  const keyed = await openKeyed();
   const padded = await openWithPads([{ mapping: kStandard, id: "Early pad" }]);
   await hold(padded, 0, [kStart]);
   await typeInPage(keyed, "p");

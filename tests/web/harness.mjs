@@ -117,8 +117,13 @@ export function storedOnce(storage) {
 // window.testPads, which connects them (with a gamepadconnected event), presses their buttons,
 // moves their axes and takes them away (with gamepaddisconnected), as a browser shows them.
 // `early` pads are there before the page opens, as the browser shows a pad it already knows.
+// testPads.tap shows inputs held in one reading of the pads only, however slowly the machine
+// runs: held across two of the game's frames a quarter of a second apart, a move would rightly
+// repeat.
 export function standInGamepads(early) {
   const pads = [];
+  const taps = [];  // [index, inputs, done] waiting for a reading of their own
+  let shown;        // the tap held in the last reading, let go at the next one
   const announce = (type, pad) => {
     const event = new Event(type);
     Object.defineProperty(event, "gamepad", { value: pad });
@@ -130,7 +135,20 @@ export function standInGamepads(early) {
     pads.push(pad);
     return pad;
   };
-  Object.defineProperty(Navigator.prototype, "getGamepads", { configurable: true, value: () => pads.slice() });
+  const read = () => {
+    if (shown) {
+      const [index, inputs] = shown;
+      shown = undefined;
+      if (pads[index]) inputs.forEach((input) => window.testPads.set(index, { ...input, value: 0 }));
+    } else if (taps.length > 0) {
+      shown = taps.shift();
+      const [index, inputs, done] = shown;
+      inputs.forEach((input) => window.testPads.set(index, input));
+      queueMicrotask(done);
+    }
+    return pads.slice();
+  };
+  Object.defineProperty(Navigator.prototype, "getGamepads", { configurable: true, value: read });
   window.testPads = {
     connect(mapping, id) { announce("gamepadconnected", add(mapping, id)); return pads.length - 1; },
     disconnect(index) {
@@ -143,6 +161,11 @@ export function standInGamepads(early) {
       const pad = pads[index];
       if (axis !== undefined) pad.axes[axis] = value;
       else Object.assign(pad.buttons[button], { pressed: value !== 0, touched: value !== 0, value });
+    },
+    // Holds `inputs` together on pad `index` in the next reading of the pads that follows a
+    // reading with none held, and lets them go at the one after; settles once they were read.
+    tap(index, inputs) {
+      return new Promise((done) => taps.push([index, inputs, done]));
     },
   };
   for (const { mapping, id } of early) add(mapping, id);
