@@ -213,6 +213,22 @@ class Postgres:
         self._run(PG_BIN + "/pg_ctl", "-D", os.path.join(self.dir, "data"), "-m", "fast", "-l",
                   os.path.join(self.dir, "log"), "-w", "restart")
 
+    def signal_all(self, sig):
+        """`sig` to the server and every process it started (SIGSTOP stalls it as a hung machine
+        would: connections are taken by the kernel, and nothing answers)."""
+        with open(os.path.join(self.dir, "data", "postmaster.pid")) as f:
+            server = int(f.readline())
+        children = []
+        for entry in os.listdir("/proc"):
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == server:
+                        children.append(int(entry))
+            except (OSError, ValueError, IndexError):
+                pass
+        for pid in [server] + children:
+            os.kill(pid, sig)
+
     def stop(self):
         self._run(PG_BIN + "/pg_ctl", "-D", os.path.join(self.dir, "data"), "-m", "fast", "-w", "stop")
         shutil.rmtree(self.dir, ignore_errors=True)
