@@ -84,6 +84,15 @@ class Board:
             if "listening on" in self.log[-1]:
                 self._listening.set()
 
+    def wait_for_request(self, seconds):
+        """Waits until the board has logged a request; whether it did."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if any(not line.startswith("tumbrix-board:") for line in list(self.log)):
+                return True
+            time.sleep(0.1)
+        return False
+
     def request(self, method, path, body=None, timeout=30):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
         try:
