@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::unique_ptr<Store> store = openStore(options.db, error);
+    std::unique_ptr<Store> store = openStore(options.db, options.readDb, error);
     if (!store) {
         std::fprintf(stderr, "tumbrix-board: %s\n", error.c_str());
         return 1;

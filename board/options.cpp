@@ -7,13 +7,17 @@
 #include <cstring>
 
 const char kBoardUsage[] =
-    "usage: tumbrix-board [--listen HOST:PORT] [--db URL] [--page DIR] [--rate N]\n"
-    "                     [--trust-proxy ADDRESS]...\n"
+    "usage: tumbrix-board [--listen HOST:PORT] [--db URL] [--read-db URL] [--page DIR]\n"
+    "                     [--rate N] [--trust-proxy ADDRESS]...\n"
     "       tumbrix-board --help | --version\n"
     "  --listen HOST:PORT  where to take requests (default 127.0.0.1:8080)\n"
     "  --db URL            sqlite:FILE (default sqlite:board.sqlite) or postgresql://...\n"
+    "  --read-db URL       postgresql://... through which the day's lists, pages and games are\n"
+    "                      read, e.g. its hosts with target_session_attrs=prefer-standby\n"
+    "                      (default: --db)\n"
     "  --page DIR          the folder of the built page (default: the one installed with the board)\n"
-    "  --rate N            games a minute judged for one address (default 30)\n"
+    "  --rate N            games a minute judged for one address (default 30), counted by all\n"
+    "                      the boards on one PostgreSQL together\n"
     "  --trust-proxy ADDRESS\n"
     "                      a proxy (address or CIDR block) whose X-Forwarded-For names the\n"
     "                      client; may be repeated\n";
@@ -38,10 +42,11 @@ bool readListen(const std::string& text, BoardOptions& options) {
     return true;
 }
 
-bool isSupportedDb(const std::string& url) {
-    return (url.rfind("sqlite:", 0) == 0 && url.size() > 7) || url.rfind("postgresql://", 0) == 0 ||
-           url.rfind("postgres://", 0) == 0;
+bool isPostgresUrl(const std::string& url) {
+    return url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0;
 }
+
+bool isSupportedDb(const std::string& url) { return (url.rfind("sqlite:", 0) == 0 && url.size() > 7) || isPostgresUrl(url); }
 
 }  // namespace
 
@@ -50,7 +55,7 @@ OptionsOutcome readBoardOptions(int argc, const char* const* argv, BoardOptions&
         const std::string option = argv[i];
         if (option == "--help") return OptionsOutcome::Help;
         if (option == "--version") return OptionsOutcome::Version;
-        const bool takesValue = option == "--listen" || option == "--db" || option == "--page" || option == "--rate" ||
+        const bool takesValue = option == "--listen" || option == "--db" || option == "--read-db" || option == "--page" || option == "--rate" ||
                                 option == "--trust-proxy";
         if (!takesValue) {
             error = "unknown option: " + option;
@@ -65,6 +70,8 @@ OptionsOutcome readBoardOptions(int argc, const char* const* argv, BoardOptions&
         if (option == "--listen") good = readListen(value, options);
         if (option == "--db") good = isSupportedDb(value);
         if (option == "--db" && good) options.db = value;
+        if (option == "--read-db") good = isPostgresUrl(value);
+        if (option == "--read-db" && good) options.readDb = value;
         if (option == "--page") good = !value.empty();
         if (option == "--page" && good) options.pageDir = value;
         if (option == "--trust-proxy") good = TrustedProxies().add(value);
@@ -74,6 +81,11 @@ OptionsOutcome readBoardOptions(int argc, const char* const* argv, BoardOptions&
             error = "bad value for " + option + ": " + value;
             return OptionsOutcome::Bad;
         }
+    }
+    // An SQLite file is read where it is written.
+    if (!options.readDb.empty() && !isPostgresUrl(options.db)) {
+        error = "--read-db needs a PostgreSQL --db";
+        return OptionsOutcome::Bad;
     }
     return OptionsOutcome::Run;
 }

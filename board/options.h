@@ -8,6 +8,7 @@ struct BoardOptions {
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string db = "sqlite:board.sqlite";
+    std::string readDb;   // PostgreSQL only; empty: reads go to db
     std::string pageDir;  // empty: the page installed beside the program
     int rate = 30;        // games a minute judged for one address
     std::vector<std::string> trustedProxies;  // addresses or CIDR blocks, checked

@@ -1,14 +1,13 @@
-// The games kept in PostgreSQL, which several boards can share: one connection that writes and
-// one that reads, each opened again when the server was lost; a transaction that lost a
-// deadlock, or found the connection gone, is run again.
-#include <libpq-fe.h>
-
+// The games kept in PostgreSQL, which several boards can share: a connection that writes, one
+// that reads (perhaps from a standby) and one that counts the shared rate, each opened again
+// when its server was lost; a transaction that lost a deadlock, or found the connection gone, is
+// run again. Every call has a deadline, so that a stalled server answers 503, never hangs.
 #include <chrono>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "board/ledger.h"
+#include "board/postgres_store_connection.h"
 #include "board/store.h"
 
 namespace {
@@ -19,6 +18,11 @@ constexpr char kGames[] =
     "CREATE TABLE IF NOT EXISTS games (seq BIGSERIAL PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
     " day BIGINT NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL, lines INTEGER NOT NULL,"
     " level INTEGER NOT NULL, recording BYTEA NOT NULL, tie BIGINT NOT NULL DEFAULT 0)";
+// The shared rate's counts: unlogged, as they matter for a minute only, so that counting a game
+// never waits on the disk or on a synchronous standby (a promoted standby starts them afresh).
+constexpr char kRateCounts[] =
+    "CREATE UNLOGGED TABLE IF NOT EXISTS rate_counts (key TEXT NOT NULL, minute BIGINT NOT NULL,"
+    " games INTEGER NOT NULL, PRIMARY KEY (key, minute))";
 constexpr char kHasTies[] =
     "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = 'games'"
     " AND column_name = 'tie'";
@@ -26,90 +30,34 @@ constexpr char kHasRankIndex[] =
     "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'games_by_rank'";
 constexpr char kRecordingsPacked[] =
     "ALTER TABLE games ALTER COLUMN recording TYPE BYTEA USING convert_to(recording, 'UTF8')";
+// One game counted in the database's own minute (the boards' clocks need not agree); the
+// minute's count after it, the minute before's, and how far into its minute the database is.
+constexpr char kCountGame[] =
+    "INSERT INTO rate_counts (key, minute, games)"
+    " VALUES ($1, floor(extract(epoch FROM clock_timestamp()) / 60)::bigint, 1)"
+    " ON CONFLICT (key, minute) DO UPDATE SET games = rate_counts.games + 1"
+    " RETURNING games, minute, coalesce((SELECT p.games FROM rate_counts p WHERE p.key = $1"
+    " AND p.minute = rate_counts.minute - 1), 0), extract(epoch FROM clock_timestamp())::numeric % 60";
+constexpr char kUncountGame[] =
+    "UPDATE rate_counts SET games = games - 1 WHERE key = $1 AND minute = $2 AND games > 0";
+constexpr char kForgetOldCounts[] = "DELETE FROM rate_counts WHERE minute < $1 - 1";
 
 // A deadlock lost, or a serialization failure: the transaction may simply run again.
 bool mayRunAgain(const std::string& state) { return state == "40P01" || state == "40001"; }
 constexpr int kMostTries = 8;
-
-// A result, cleared when it goes out of use.
-class Result {
-public:
-    explicit Result(PGresult* result) : result_(result) {}
-    ~Result() { PQclear(result_); }
-    Result(const Result&) = delete;
-    Result& operator=(const Result&) = delete;
-    bool ok() const {
-        const ExecStatusType status = PQresultStatus(result_);
-        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    }
-    int rows() const { return PQntuples(result_); }
-    int columns() const { return PQnfields(result_); }
-    std::string text(int row, int column) const {
-        return std::string(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
-    }
-    long long number(int row, int column) const { return std::atoll(PQgetvalue(result_, row, column)); }
-    std::string state() const {
-        const char* state = PQresultErrorField(result_, PG_DIAG_SQLSTATE);
-        return state ? state : "";
-    }
-
-private:
-    PGresult* result_;
-};
-
-std::string firstLine(std::string text) {
-    const std::size_t end = text.find('\n');
-    return end == std::string::npos ? text : text.substr(0, end);
-}
-
-// One connection, opened again when the server has dropped it (a restart, a network cut).
-class PostgresConnection {
-public:
-    ~PostgresConnection() { PQfinish(connection_); }
-    bool open(const std::string& url) {
-        connection_ = PQconnectdb(url.c_str());
-        quiet();
-        return !lost();
-    }
-    bool lost() const { return PQstatus(connection_) != CONNECTION_OK; }
-    // True once the connection is back (or was never lost).
-    bool regain() {
-        if (lost()) {
-            PQreset(connection_);
-            quiet();
-        }
-        return !lost();
-    }
-    // Bytes values are sent as they are; a `bytes` result comes back so too (one column of them).
-    PGresult* run(const char* sql, const std::vector<SqlValue>& values, bool bytes = false) {
-        std::vector<std::string> texts;
-        for (const SqlValue& value : values) {
-            texts.push_back(value.kind == SqlValue::Number ? std::to_string(value.number) : value.text);
-        }
-        std::vector<const char*> params;
-        std::vector<int> lengths, formats;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            params.push_back(texts[i].c_str());
-            lengths.push_back(static_cast<int>(texts[i].size()));
-            formats.push_back(values[i].kind == SqlValue::Bytes ? 1 : 0);
-        }
-        return PQexecParams(connection_, sql, static_cast<int>(params.size()), nullptr, params.data(), lengths.data(),
-                            formats.data(), bytes ? 1 : 0);
-    }
-    std::string error() const { return firstLine(PQerrorMessage(connection_)); }
-    PGconn* operator*() const { return connection_; }
-
-private:
-    void quiet() { PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr); }
-    PGconn* connection_ = nullptr;
-};
+// How long a database call may take, from the request's first wait for the connection. A batch
+// of games may be slow under load; a read or a count should never be.
+constexpr auto kWriteDeadline = std::chrono::seconds(8);
+constexpr auto kReadDeadline = std::chrono::seconds(4);
+constexpr auto kRateDeadline = std::chrono::seconds(2);
+constexpr int kConnectSeconds = 3;
 
 // The writer as the shared steps of keeping games use it; keeps the last failure's SQLSTATE.
 class PostgresRunner : public SqlRunner {
 public:
-    explicit PostgresRunner(PostgresConnection& connection) : connection_(connection) {}
+    PostgresRunner(PostgresConnection& connection, StoreClock::time_point deadline) : connection_(connection), deadline_(deadline) {}
     bool run(const char* sql, const std::vector<SqlValue>& values, std::vector<std::string>* row) override {
-        Result result(connection_.run(sql, values));
+        Result result(connection_.run(sql, values, deadline_));
         if (!result.ok()) {
             state = result.state();
             return false;
@@ -124,97 +72,153 @@ public:
 
 private:
     PostgresConnection& connection_;
+    StoreClock::time_point deadline_;
+};
+
+// The rate's counts, on a connection of their own to the primary.
+class PostgresRate : public SharedRate {
+public:
+    bool open(const std::string& url) { return counter_.open(url, kConnectSeconds); }
+
+    bool take(const std::string& key, int perMinute, bool& taken) override {
+        const auto deadline = StoreClock::now() + kRateDeadline;
+        std::unique_lock<std::timed_mutex> hold(lock_, deadline);
+        if (!hold.owns_lock() || !counter_.regain()) return false;
+        Result counted(counter_.run(kCountGame, {SqlValue::of(key)}, deadline));
+        if (!counted.ok() || counted.rows() != 1) return false;
+        const long long minute = counted.number(0, 1);
+        // A sliding minute, as each board's own window is: the minute before weighs as much
+        // of it as is still inside the last sixty seconds.
+        const double into = std::stod(counted.text(0, 3)) / 60;
+        const double games = counted.number(0, 0) + counted.number(0, 2) * (1 - into);
+        taken = games <= perMinute;
+        if (!taken) Result(counter_.run(kUncountGame, {SqlValue::of(key), SqlValue::of(minute)}, deadline));
+        if (minute != lastSwept_) {
+            lastSwept_ = minute;
+            Result(counter_.run(kForgetOldCounts, {SqlValue::of(minute)}, deadline));
+        }
+        if (taken) lastMinute_ = minute;
+        return true;
+    }
+
+    void giveBack(const std::string& key) override {
+        const auto deadline = StoreClock::now() + kRateDeadline;
+        std::unique_lock<std::timed_mutex> hold(lock_, deadline);
+        if (hold.owns_lock() && counter_.regain()) {
+            Result(counter_.run(kUncountGame, {SqlValue::of(key), SqlValue::of(lastMinute_)}, deadline));
+        }
+    }
+
+private:
+    PostgresConnection counter_;
+    std::timed_mutex lock_;
+    long long lastSwept_ = -1;
+    long long lastMinute_ = 0;
 };
 
 class PostgresStore : public Store {
 public:
-    bool open(const std::string& url, std::string& error) {
-        if (!writer_.open(url) || !reader_.open(url)) {
-            error = "cannot connect to the database: " + writer_.error() + reader_.error();
+    bool open(const std::string& url, const std::string& readUrl, std::string& error) {
+        if (!writer_.open(url, kConnectSeconds)) {
+            error = "cannot connect to the database: " + writer_.error();
             return false;
         }
         if (!makeTables()) {
             error = "cannot make the tables: " + writer_.error();
-            Result(PQexec(*writer_, "ROLLBACK"));
+            Result(writer_.script("ROLLBACK"));
             return false;
         }
+        // The reader and the rate may start later: a standby that is down now is found again
+        // by the first read that needs it.
+        reader_.open(readUrl.empty() ? url : readUrl, kConnectSeconds);
+        rate_.open(url);
         return true;
     }
 
     bool add(const std::vector<const KeptGame*>& games, std::vector<Added>& added, std::string& error) override {
-        std::lock_guard<std::mutex> hold(writeLock_);
+        const auto deadline = StoreClock::now() + kWriteDeadline;
+        std::unique_lock<std::timed_mutex> hold(writeLock_, deadline);
+        if (!hold.owns_lock()) {
+            error = "the database did not answer in time";
+            return false;
+        }
         for (int tries = 1;; ++tries) {
-            PostgresRunner runner(writer_);
+            PostgresRunner runner(writer_, deadline);
             if (writer_.regain() && runner.run("BEGIN", {}, nullptr) && keepGames(runner, games, added) &&
                 runner.run("COMMIT", {}, nullptr)) {
                 return true;
             }
             error = "the database refused the games: " + writer_.error();
             const bool lost = writer_.lost();
-            if (!lost) Result(writer_.run("ROLLBACK", {}));
+            if (!lost) Result(writer_.run("ROLLBACK", {}, deadline));
             // A lost connection is tried once more on a new one; a lost deadlock until it wins.
-            if (tries >= kMostTries || !(lost ? tries == 1 : mayRunAgain(runner.state))) return false;
+            if (tries >= kMostTries || StoreClock::now() >= deadline ||
+                !(lost ? tries == 1 : mayRunAgain(runner.state))) {
+                return false;
+            }
             if (!lost) std::this_thread::sleep_for(std::chrono::milliseconds(tries));
         }
     }
 
     bool ranking(long long day, int most, std::vector<Entry>& entries, std::string& error) override {
-        std::lock_guard<std::mutex> hold(readLock_);
         entries.clear();
-        std::unique_ptr<Result> select;
-        if (!read(kRanking, {SqlValue::of(day), SqlValue::of(most)}, false, select, error)) return false;
-        for (int row = 0; row < select->rows(); ++row) {
-            Entry entry;
-            entry.id = select->text(row, 0);
-            entry.day = select->number(row, 1);
-            entry.name = select->text(row, 2);
-            entry.score = static_cast<int>(select->number(row, 3));
-            entry.lines = static_cast<int>(select->number(row, 4));
-            entry.level = static_cast<int>(select->number(row, 5));
-            entry.rank = row + 1;
-            entries.push_back(entry);
-        }
-        return true;
+        return read(kRanking, {SqlValue::of(day), SqlValue::of(most)}, false, error, [&](const Result& select) {
+            for (int row = 0; row < select.rows(); ++row) {
+                Entry entry;
+                entry.id = select.text(row, 0);
+                entry.day = select.number(row, 1);
+                entry.name = select.text(row, 2);
+                entry.score = static_cast<int>(select.number(row, 3));
+                entry.lines = static_cast<int>(select.number(row, 4));
+                entry.level = static_cast<int>(select.number(row, 5));
+                entry.rank = row + 1;
+                entries.push_back(entry);
+            }
+            return true;
+        });
     }
 
     bool recording(const std::string& id, std::string& text, bool& found, std::string& error) override {
-        std::lock_guard<std::mutex> hold(readLock_);
-        std::unique_ptr<Result> select;
-        if (!read(kRecording, {SqlValue::of(id)}, true, select, error)) return false;
-        found = select->rows() == 1;
-        if (found && !unpackRecording(select->text(0, 0), text)) {
-            error = "the recording of " + id + " is damaged";
-            return false;
-        }
-        return true;
+        return read(kRecording, {SqlValue::of(id)}, true, error, [&](const Result& select) {
+            found = select.rows() == 1;
+            if (found && !unpackRecording(select.text(0, 0), text)) {
+                error = "the recording of " + id + " is damaged";
+                return false;
+            }
+            return true;
+        });
     }
+
+    SharedRate* sharedRate() override { return &rate_; }
 
 private:
-    // The tables, and a database made before the counts brought up to them, by one board at a time.
+    // The tables, and a database made before the counts brought up to them, by one board at a
+    // time. Run once at the start, where waiting is right: the board is not serving yet.
     bool makeTables() {
-        if (!Result(PQexec(*writer_, kLockSchema)).ok() || !Result(PQexec(*writer_, kGames)).ok() ||
-            !Result(PQexec(*writer_, kCountTables)).ok()) {
-            return false;
-        }
-        Result hasTies(PQexec(*writer_, kHasTies));
+        const auto ok = [&](const char* sql) { return Result(writer_.script(sql)).ok(); };
+        if (!ok(kLockSchema) || !ok(kGames) || !ok(kRateCounts) || !ok(kCountTables)) return false;
+        Result hasTies(writer_.script(kHasTies));
         if (!hasTies.ok()) return false;
-        if (hasTies.rows() == 0 && !(Result(PQexec(*writer_, kRecordingsPacked)).ok() &&
-                                     Result(PQexec(*writer_, kCountsFromGames)).ok())) {
-            return false;
-        }
+        if (hasTies.rows() == 0 && !(ok(kRecordingsPacked) && ok(kCountsFromGames))) return false;
         // Made only when missing: making it takes a lock that waits for every board's writes.
-        Result hasIndex(PQexec(*writer_, kHasRankIndex));
-        return hasIndex.ok() && (hasIndex.rows() == 1 || Result(PQexec(*writer_, kRankIndex)).ok()) &&
-               Result(PQexec(*writer_, "COMMIT")).ok();
+        Result hasIndex(writer_.script(kHasRankIndex));
+        return hasIndex.ok() && (hasIndex.rows() == 1 || ok(kRankIndex)) && ok("COMMIT");
     }
 
-    // A read, run again once on a new connection when the server was lost since the last one.
-    bool read(const char* sql, const std::vector<SqlValue>& values, bool bytes, std::unique_ptr<Result>& result,
-              std::string& error) {
-        for (int tries = 1; tries <= 2; ++tries) {
+    // A read, run again at once on a new connection (the URL's next host, when it names several)
+    // when its server was lost; `take` reads the result.
+    template <typename Take>
+    bool read(const char* sql, const std::vector<SqlValue>& values, bool bytes, std::string& error, Take take) {
+        const auto deadline = StoreClock::now() + kReadDeadline;
+        std::unique_lock<std::timed_mutex> hold(readLock_, deadline);
+        if (!hold.owns_lock()) {
+            error = "the database did not answer in time";
+            return false;
+        }
+        for (int tries = 1; tries <= 2 && StoreClock::now() < deadline; ++tries) {
             if (reader_.regain()) {
-                result = std::make_unique<Result>(reader_.run(sql, values, bytes));
-                if (result->ok()) return true;
+                Result result(reader_.run(sql, values, deadline, bytes));
+                if (result.ok()) return take(result);
             }
             if (!reader_.lost()) break;
         }
@@ -224,19 +228,20 @@ private:
 
     PostgresConnection writer_;
     PostgresConnection reader_;
-    std::mutex writeLock_;
-    std::mutex readLock_;
+    PostgresRate rate_;
+    std::timed_mutex writeLock_;
+    std::timed_mutex readLock_;
 };
 
 }  // namespace
 
-std::unique_ptr<Store> openPostgresStore(const std::string& url, std::string& error) {
+std::unique_ptr<Store> openPostgresStore(const std::string& url, const std::string& readUrl, std::string& error) {
     auto store = std::make_unique<PostgresStore>();
-    if (!store->open(url, error)) return nullptr;
+    if (!store->open(url, readUrl, error)) return nullptr;
     return store;
 }
 
-std::unique_ptr<Store> openStore(const std::string& url, std::string& error) {
+std::unique_ptr<Store> openStore(const std::string& url, const std::string& readUrl, std::string& error) {
     if (url.rfind("sqlite:", 0) == 0) return openSqliteStore(url.substr(7), error);
-    return openPostgresStore(url, error);
+    return openPostgresStore(url, readUrl, error);
 }

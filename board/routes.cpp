@@ -9,6 +9,7 @@
 
 #include "board/board_page.h"
 #include "board/judge.h"
+#include "board/rate.h"
 #include "board/text.h"
 #include "game/daily.h"
 
@@ -110,10 +111,19 @@ BoardAnswer BoardRoutes::handle(const BoardRequest& request) {
 BoardAnswer BoardRoutes::postGame(const BoardRequest& request) {
     const std::string& from = request.address;
     if (refusals_.spent(from)) return refusal(429, "too many refused requests from here in a minute: wait a little");
-    if (!rate_.take(from)) return refusal(429, "too many games sent from here in a minute: wait a little");
+    // Counted by every board on the database together where the store shares a rate, by this
+    // board alone where it does not (or cannot be asked in time).
+    SharedRate* shared = store_.sharedRate();
+    bool taken = false;
+    if (!(shared && shared->take(clientKey(from), rate_.perMinute(), taken))) {
+        shared = nullptr;
+        taken = rate_.take(from);
+    }
+    if (!taken) return refusal(429, "too many games sent from here in a minute: wait a little");
     // Refused before judging: counted apart, the game it took given back.
     const auto refusedUnjudged = [&](const std::string& why) {
-        rate_.giveBack(from);
+        if (shared) shared->giveBack(clientKey(from));
+        if (!shared) rate_.giveBack(from);
         refusals_.take(from);
         return refusal(400, why);
     };

@@ -29,7 +29,20 @@ struct Added {
     bool isNew = false;
 };
 
-// Safe to call from many threads at once.
+// A count of games a minute per sender that every board on one database shares, so that a rate
+// means the same behind any number of boards.
+class SharedRate {
+public:
+    virtual ~SharedRate() = default;
+    // Counts one game from `key`; `taken` false when that is over `perMinute` (and it is not
+    // counted). False when the database could not be asked in time: the board then counts alone.
+    virtual bool take(const std::string& key, int perMinute, bool& taken) = 0;
+    // Takes back one game counted for `key`: it turned out not to count.
+    virtual void giveBack(const std::string& key) = 0;
+};
+
+// Safe to call from many threads at once. Reads may go to another server than writes (a
+// standby); what a send answers comes from the write's own transaction.
 class Store {
 public:
     virtual ~Store() = default;
@@ -40,11 +53,16 @@ public:
     virtual bool ranking(long long day, int most, std::vector<Entry>& entries, std::string& error) = 0;
     // The recording of the game `id`, as text; `found` false when there is none.
     virtual bool recording(const std::string& id, std::string& text, bool& found, std::string& error) = 0;
+    // The rate shared with the other boards on this database; null when each board counts its own.
+    virtual SharedRate* sharedRate() { return nullptr; }
 };
 
 // "sqlite:FILE" or "postgresql://..."; the tables are made when missing. Null, with the reason,
-// when the database cannot be opened.
-std::unique_ptr<Store> openStore(const std::string& url, std::string& error);
+// when the database cannot be opened. PostgreSQL's lists and games are read through `readUrl`
+// (empty: `url`), for example a standby, or several hosts with
+// target_session_attrs=prefer-standby.
+std::unique_ptr<Store> openStore(const std::string& url, const std::string& readUrl, std::string& error);
+inline std::unique_ptr<Store> openStore(const std::string& url, std::string& error) { return openStore(url, "", error); }
 std::unique_ptr<Store> openSqliteStore(const std::string& path, std::string& error);
-std::unique_ptr<Store> openPostgresStore(const std::string& url, std::string& error);
+std::unique_ptr<Store> openPostgresStore(const std::string& url, const std::string& readUrl, std::string& error);
 

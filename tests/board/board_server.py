@@ -35,9 +35,10 @@ _games = {}
 
 def daily_game(day, pieces=30, variant=0, pauses=0):
     """A whole daily game of `day`. `variant` (1 and up) makes another play of it that plays out the
-    same: for each bit set in it, a pause taken and left at once after one of its first events
-    (as tests/board/daily_games.h does); `pauses` more such pairs after its first event make it
-    longer."""
+    same: before its first event, while the first piece stands where it appears, a move left and
+    back for each bit set in it and a move right and back for each bit not set, from its highest
+    bit set (as tests/board/daily_games.h does); `pauses` pairs of a pause taken and left at once
+    after its first event make it longer, and change nothing in the game."""
     key = (day, pieces)
     if key not in _games:
         _games[key] = subprocess.run([DAILY_GAME, day, str(pieces)], check=True, capture_output=True).stdout
@@ -45,10 +46,10 @@ def daily_game(day, pieces=30, variant=0, pauses=0):
     lines = events.split(b"\n")  # the events, "end N", and "" after the last newline
     played = lines[:-2]
     out = []
+    for bit in range(variant.bit_length() - 1, -1, -1):
+        out += [b"0 <", b"0 >"] if (variant >> bit) & 1 else [b"0 >", b"0 <"]
     for i, line in enumerate(played):
         out.append(line)
-        if i < 62 and i + 1 < len(played) and (variant >> i) & 1:
-            out += [b"0 p", b"0 r"]
         if i == 0:
             out += [b"0 p", b"0 r"] * pauses
     return head + b"\nevents\n" + b"\n".join(out + [b"end %d" % len(out), b""])
@@ -57,8 +58,8 @@ def daily_game(day, pieces=30, variant=0, pauses=0):
 class Board:
     """One tumbrix-board process; its standard error is kept in `log`."""
 
-    def __init__(self, db, *args, clock=None, page=None, limit_files=None):
-        self.port = free_port()
+    def __init__(self, db, *args, clock=None, page=None, limit_files=None, port=None):
+        self.port = port or free_port()
         command = [BOARD, "--listen", "127.0.0.1:%d" % self.port, "--db", db, *args]
         if page:
             command += ["--page", page]
@@ -86,6 +87,15 @@ class Board:
             self.log.append(line.decode("utf-8", "replace"))
             if "listening on" in self.log[-1]:
                 self._listening.set()
+
+    def wait_for_request(self, seconds):
+        """Waits until the board has logged a request; whether it did."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if any(not line.startswith("tumbrix-board:") for line in list(self.log)):
+                return True
+            time.sleep(0.1)
+        return False
 
     def request(self, method, path, body=None, timeout=30):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
@@ -237,6 +247,22 @@ class Postgres:
         """Stopped (its connections cut) and started again on the same port."""
         self._run(PG_BIN + "/pg_ctl", "-D", os.path.join(self.dir, "data"), "-m", "fast", "-l",
                   os.path.join(self.dir, "log"), "-w", "restart")
+
+    def signal_all(self, sig):
+        """`sig` to the server and every process it started (SIGSTOP stalls it as a hung machine
+        would: connections are taken by the kernel, and nothing answers)."""
+        with open(os.path.join(self.dir, "data", "postmaster.pid")) as f:
+            server = int(f.readline())
+        children = []
+        for entry in os.listdir("/proc"):
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == server:
+                        children.append(int(entry))
+            except (OSError, ValueError, IndexError):
+                pass
+        for pid in [server] + children:
+            os.kill(pid, sig)
 
     def stop(self):
         self._run(PG_BIN + "/pg_ctl", "-D", os.path.join(self.dir, "data"), "-m", "fast", "-w", "stop")

@@ -36,19 +36,20 @@ inline Recording play(long long day, int pieces, void (*afterOver)() = nullptr, 
     return playedGame.recorder.runRecording();
 }
 
-// Another play of the same game, told apart by `variant` (1 and up): for each bit set in it, a
-// pause taken and left at once after one of the game's first events. The game plays out exactly
-// as before, a few bytes longer.
+// Another play of the same game, told apart by `variant` (1 and up): before the first event, while
+// the first piece stands where it appears in an empty field, a move left and back for each bit of
+// `variant` that is set and a move right and back for each that is not, from its highest bit set.
+// The pieces settle exactly as before; the moves on the way make it another play.
 inline Recording variantOf(Recording r, long long variant) {
     std::vector<RecordedEvent> events;
-    for (std::size_t i = 0; i < r.events.size(); ++i) {
-        events.push_back(r.events[i]);
-        const bool marked = i < 62 && i + 1 < r.events.size() && ((variant >> i) & 1) != 0;
-        if (marked) {
-            events.push_back({r.events[i].ms, false, Control::Pause});
-            events.push_back({r.events[i].ms, false, Control::Resume});
-        }
+    const int at = r.events.empty() ? r.start.clockMs : r.events.front().ms;
+    for (int bit = 62; bit >= 0; --bit) {
+        if ((variant >> bit) == 0) continue;
+        const bool left = ((variant >> bit) & 1) != 0;
+        events.push_back({at, false, left ? Control::MoveLeft : Control::MoveRight});
+        events.push_back({at, false, left ? Control::MoveRight : Control::MoveLeft});
     }
+    events.insert(events.end(), r.events.begin(), r.events.end());
     r.events = events;
     return r;
 }

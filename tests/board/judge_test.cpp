@@ -14,16 +14,13 @@
 #include "game/replay.h"
 #include "game/state.h"
 #include "tests/board/daily_games.h"
+#include "tests/board/judge_games.h"
 
 namespace {
 
-constexpr long long kDay = 20526;  // 2026-03-14
-constexpr long long kNoon = kDay * 86400 + 12 * 3600;
-
-const Recording& wholeGame() {
-    static const Recording recording = daily_games::play(kDay, 40);
-    return recording;
-}
+using judge_games::kDay;
+using judge_games::kNoon;
+using judge_games::wholeGame;
 
 int replayedScore(const Recording& recording) {
     std::string line, error;
@@ -115,7 +112,7 @@ TEST(Judge, KeepsTheGameOnlyUpToItsGameOver) {
     for (int i = 1; i <= 20000; ++i) padded.events.push_back({end + i, true, Control::MoveLeft});
     const Judgement j = judgeRecording(writeRecording(padded), kNoon);
     ASSERT_EQ(j.outcome, Judgement::Taken) << j.error;
-    EXPECT_EQ(j.canonical, writeRecording(wholeGame()));
+    EXPECT_EQ(j.canonical, judgeRecording(writeRecording(wholeGame()), kNoon).canonical);
 }
 
 struct Refused {

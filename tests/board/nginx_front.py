@@ -27,6 +27,41 @@ NGINX = shutil.which("nginx") or "/usr/sbin/nginx"
 SITE = os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "board", "nginx-site.conf")
 
 
+def start_nginx(folder, site):
+    """nginx serving `site` (a server block, or several), everything it writes in `folder`."""
+    temp = "".join("%s_temp_path %s/%s;\n" % (kind, folder, kind)
+                   for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
+    conf = os.path.join(folder, "nginx.conf")
+    with open(conf, "w") as f:
+        f.write("pid %s/nginx.pid;\nerror_log %s/error.log;\ndaemon on;\nevents {}\nhttp {\naccess_log off;\n%s%s}\n"
+                % (folder, folder, temp, site))
+    subprocess.run([NGINX, "-c", conf, "-p", folder], check=True, capture_output=True)
+
+
+def stop_nginx(folder):
+    """Stops the nginx that start_nginx started in `folder`, and removes the folder."""
+    with open(os.path.join(folder, "nginx.pid")) as f:
+        pid = int(f.read())
+    os.kill(pid, signal.SIGQUIT)
+    for _ in range(100):
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            break
+        time.sleep(0.05)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def exchange(connection, method, path, body=None, headers=None):
+    """One request on `connection`, then closed: its status and body."""
+    try:
+        connection.request(method, path, body=body, headers=headers or {})
+        response = connection.getresponse()
+        return response.status, response.read()
+    finally:
+        connection.close()
+
+
 class Nginx:
     """nginx in a folder of its own, in front of the board at `board_port`, serving https on `port`
     with the package's site file, its certificate made for localhost."""
@@ -44,13 +79,7 @@ class Nginx:
         site = site.replace("/etc/ssl/certs/board.example.org.pem", cert)
         site = site.replace("/etc/ssl/private/board.example.org.key", key)
         site = site.replace("127.0.0.1:8080", "127.0.0.1:%d" % board_port)
-        temp = "".join("%s_temp_path %s/%s;\n" % (kind, self.dir, kind)
-                       for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
-        conf = os.path.join(self.dir, "nginx.conf")
-        with open(conf, "w") as f:
-            f.write("pid %s/nginx.pid;\nerror_log %s/error.log;\ndaemon on;\nevents {}\nhttp {\naccess_log off;\n%s%s}\n"
-                    % (self.dir, self.dir, temp, site))
-        subprocess.run([NGINX, "-c", conf, "-p", self.dir], check=True, capture_output=True)
+        start_nginx(self.dir, site)
         self.cert = cert
         self.context = ssl.create_default_context(cafile=cert)
 
@@ -67,24 +96,10 @@ class Nginx:
     def request(self, method, path, body=None, source="127.0.0.1", headers=None):
         connection = http.client.HTTPSConnection("localhost", self.port, timeout=30, context=self.context,
                                                  source_address=(source, 0))
-        try:
-            connection.request(method, path, body=body, headers=headers or {})
-            response = connection.getresponse()
-            return response.status, response.read()
-        finally:
-            connection.close()
+        return exchange(connection, method, path, body, headers)
 
     def stop(self):
-        with open(os.path.join(self.dir, "nginx.pid")) as f:
-            pid = int(f.read())
-        os.kill(pid, signal.SIGQUIT)
-        for _ in range(100):
-            try:
-                os.kill(pid, 0)
-            except ProcessLookupError:
-                break
-            time.sleep(0.05)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        stop_nginx(self.dir)
 
 
 

@@ -15,13 +15,15 @@ OptionsOutcome read(std::vector<const char*> args, BoardOptions& options, std::s
 TEST(BoardOptions, ReadsEachOption) {
     BoardOptions o;
     std::string error;
-    ASSERT_EQ(read({"--listen", "0.0.0.0:9000", "--db", "postgresql://board@db/board", "--page", "/srv/page",
+    ASSERT_EQ(read({"--listen", "0.0.0.0:9000", "--db", "postgresql://board@db/board", "--read-db",
+                    "postgresql://board@db1,db2/board?target_session_attrs=prefer-standby", "--page", "/srv/page",
                     "--rate", "5", "--trust-proxy", "127.0.0.1", "--trust-proxy", "fd00::/8"},
                    o, error),
               OptionsOutcome::Run);
     EXPECT_EQ(o.host, "0.0.0.0");
     EXPECT_EQ(o.port, 9000);
     EXPECT_EQ(o.db, "postgresql://board@db/board");
+    EXPECT_EQ(o.readDb, "postgresql://board@db1,db2/board?target_session_attrs=prefer-standby");
     EXPECT_EQ(o.pageDir, "/srv/page");
     EXPECT_EQ(o.rate, 5);
     EXPECT_EQ(o.trustedProxies, (std::vector<std::string>{"127.0.0.1", "fd00::/8"}));
@@ -32,6 +34,7 @@ TEST(BoardOptions, ReadsEachOption) {
     ASSERT_EQ(read({}, defaults, error), OptionsOutcome::Run);
     EXPECT_EQ(defaults.host + ":" + std::to_string(defaults.port), "127.0.0.1:8080");
     EXPECT_EQ(defaults.db, "sqlite:board.sqlite");
+    EXPECT_EQ(defaults.readDb, "");
     EXPECT_EQ(defaults.rate, 30);
 }
 
@@ -55,6 +58,10 @@ TEST(BoardOptions, RefusesWhatItCannotUse) {
         {{"--db", "sqlite:"}, OptionsOutcome::Bad, "bad value for --db: sqlite:"},
         {{"--rate", "0"}, OptionsOutcome::Bad, "bad value for --rate: 0"},
         {{"--rate", "ten"}, OptionsOutcome::Bad, "bad value for --rate: ten"},
+        {{"--read-db", "sqlite:other.sqlite"}, OptionsOutcome::Bad, "bad value for --read-db: sqlite:other.sqlite"},
+        {{"--read-db", "postgresql://db/board"}, OptionsOutcome::Bad, "--read-db needs a PostgreSQL --db"},
+        {{"--db", "sqlite:b.sqlite", "--read-db", "postgresql://db/board"}, OptionsOutcome::Bad,
+         "--read-db needs a PostgreSQL --db"},
     };
     for (const auto& c : cases) {
         BoardOptions o;

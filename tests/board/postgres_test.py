@@ -2,11 +2,16 @@
 one database show the same ranking, a SIGKILL under load loses nothing answered 201, boards
 started at once on a new database all start, the same games sent to several boards at once are
 all answered, and a board finds the database again after it restarted."""
+import json
 import os
 import random
+import shutil
+import signal
 import subprocess
 import sys
+import tempfile
 import threading
+import time
 import unittest
 
 from board_server import Board, Postgres, daily_game, kill_under_load, postgres_missing, today
@@ -118,6 +123,88 @@ class OnPostgres(unittest.TestCase):
             self.assertEqual(len(board.day(today())["games"]), 3)
         finally:
             board.stop()
+
+    def test_lists_and_games_are_read_through_read_db_and_a_send_answered_from_db(self):
+        written, other = self.pg.database("written"), self.pg.database("read_elsewhere")
+        Board(other).stop()  # the tables, empty
+        board = Board(written, "--read-db", other, "--rate", "1000")
+        try:
+            status, entry = board.send(daily_game(today(), 10, 3100000))
+            # The sender's answer comes from the database written: its rank is there at once.
+            self.assertEqual((status, entry["rank"]), (201, 1))
+            self.assertEqual(board.day(today())["games"], [])
+            self.assertEqual(board.request("GET", "/api/games/" + entry["id"])[0], 404)
+            self.assertEqual(board.request("GET", "/board/" + today())[0], 200)
+        finally:
+            board.stop()
+
+    def test_a_read_that_loses_its_server_goes_to_the_next_at_once(self):
+        first = Postgres()
+        try:
+            # The same database on both servers, its tables made; the read URL names both hosts.
+            db = first.database("hosts")
+            Board(self.pg.database("hosts")).stop()
+            hosts = "postgresql://board@127.0.0.1:%d,127.0.0.1:%d/hosts" % (first.port, self.pg.port)
+            board = Board(db, "--read-db", hosts, "--rate", "1000")
+            try:
+                self.assertEqual(board.send(daily_game(today(), 10, 3200000))[0], 201)
+                self.assertEqual(len(board.day(today())["games"]), 1)
+                first.stop()
+                first = None
+                began = time.monotonic()
+                status, _, body = board.request("GET", "/api/days/" + today())
+                self.assertEqual((status, json.loads(body)["games"]), (200, []))
+                self.assertLess(time.monotonic() - began, 2)
+            finally:
+                board.stop()
+        finally:
+            if first:
+                first.stop()
+
+    def test_the_rate_holds_across_boards(self):
+        url = self.pg.database("shared_rate")
+        one, two = Board(url, "--rate", "3"), Board(url, "--rate", "3")
+        try:
+            # A game refused before judging gives back what it took.
+            self.assertEqual(one.request("POST", "/api/games", b"x")[0], 400)
+            sent = [(one, 201), (one, 201), (two, 201), (two, 429), (one, 429)]
+            statuses = [board.send(daily_game(today(), 10, 3300000 + i))[0] for i, (board, _) in enumerate(sent)]
+            self.assertEqual(statuses, [status for _, status in sent])
+        finally:
+            one.stop()
+            two.stop()
+
+    def test_a_stalled_database_answers_503_in_time_and_the_board_still_stops(self):
+        pg = Postgres()
+        page = tempfile.mkdtemp(prefix="tumbrix-page-")
+        with open(os.path.join(page, "tumbrix.html"), "w") as f:
+            f.write("<!doctype html><title>Tumbrix</title>")
+        board = Board(pg.database("stalled"), "--rate", "1000", page=page)
+        try:
+            self.assertEqual(board.send(daily_game(today(), 10, 3400000))[0], 201)
+            pg.signal_all(signal.SIGSTOP)
+            try:
+                began = time.monotonic()
+                readers = [threading.Thread(target=board.request, args=("GET", "/api/days/" + today()))
+                           for _ in range(6)]
+                for t in readers:
+                    t.start()
+                status, _, _ = board.request("GET", "/api/days/" + today())
+                self.assertEqual(status, 503)
+                self.assertEqual(board.send(daily_game(today(), 20, 3400001))[0], 503)
+                self.assertLess(time.monotonic() - began, 25)
+                self.assertEqual(board.request("GET", "/")[0], 200)
+                for t in readers:
+                    t.join()
+                began = time.monotonic()
+                self.assertEqual(board.stop(), 0)
+                self.assertLess(time.monotonic() - began, 15)
+            finally:
+                pg.signal_all(signal.SIGCONT)
+        finally:
+            board.stop()
+            pg.stop()
+            shutil.rmtree(page, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "board/committer.h"
+#include "board/judge.h"
 #include "board/routes.h"
 #include "tests/board/daily_games.h"
 
@@ -84,7 +85,8 @@ TEST_F(Routes, TakesADailyGameOnceAndKeepsItsRecording) {
     const BoardAnswer text = get("/api/games/" + id.substr(1, 16));
     EXPECT_EQ(text.status, 200);
     EXPECT_EQ(text.type, "text/plain; charset=utf-8");
-    EXPECT_EQ(text.body, dayGame(30));
+    // What the judge keeps of it: the events that make the game.
+    EXPECT_EQ(text.body, judgeRecording(dayGame(30), kNoon).canonical);
 
     // Kept in the file: a board opened again has it.
     close();

@@ -47,7 +47,10 @@ class OnSqlite(OnSqliteFile):
         self.assertEqual((entry["day"], entry["name"], entry["rank"]), (today(), "Ada <b>", 1))
         self.assertEqual(board.send(game, "Bob"), (200, entry))
         status, kind, text = board.request("GET", "/api/games/" + entry["id"])
-        self.assertEqual((status, kind, text), (200, "text/plain; charset=utf-8", game))
+        # What is kept is the game's own events: the same play, sent again, and no longer.
+        self.assertEqual((status, kind), (200, "text/plain; charset=utf-8"))
+        self.assertLessEqual(len(text), len(game))
+        self.assertEqual(self.board().send(text, "Cy"), (200, entry))
         self.assertEqual(board.day(today())["games"][0]["score"], entry["score"])
         cases = [
             ("POST", "/api/games?name=Ada", b"x" * (1024 * 1024 + 1), 413, "the recording is over 1 MB"),
