@@ -86,8 +86,12 @@ void keepLatestDays(KeptTexts& texts, int kept, long long spared) {
         long long day = 0;
         if (dayOfName(name, day) && day != spared) days.push_back(day);
     }
-    std::sort(days.begin(), days.end());
-    // The spared day is one of those kept.
+    // The spared day is one of those kept. The oldest go one at a time: a month of days is few,
+    // and a sort would bring its code into the page for them.
     const std::size_t others = static_cast<std::size_t>(std::max(kept - 1, 0));
-    for (std::size_t i = 0; i + others < days.size(); ++i) texts.remove(dayGameName(days[i]));
+    while (days.size() > others) {
+        const auto oldest = std::min_element(days.begin(), days.end());
+        texts.remove(dayGameName(*oldest));
+        days.erase(oldest);
+    }
 }
