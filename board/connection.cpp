@@ -18,6 +18,7 @@ constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 // After a refusal, what the client still sends is read and dropped for this long (never parsed),
 // so that closing on unread bytes does not reset the connection before the answer is read.
 constexpr auto kLinger = std::chrono::seconds(2);
+const HttpRefusal kGaveWay{503, "too many connections: this one waited longest, and gave way to another"};
 
 }  // namespace
 
@@ -35,13 +36,17 @@ void HttpConnection::stop() {
     });
 }
 
+// A request still arriving has a read (or a 100 Continue) under way: it is cancelled, and the 503
+// is said when that comes back, so that no second read or write ever runs beside it.
 void HttpConnection::yield() {
     yielding_ = true;
     asio::post(stream_.get_executor(), [self = shared_from_this()] {
-        if (self->phase_ == Phase::Idle) return self->close();
-        if (self->phase_ == Phase::Reading) {
-            self->refuse({503, "too many connections: this one waited longest, and gave way to another"});
-        }
+        if (self->phase_ == Phase::Answering) return;
+        beast::error_code ignored;
+        const bool waiting = self->stream_.socket().is_open() && self->stream_.socket().available(ignored) > 0;
+        if (self->phase_ == Phase::Idle && !waiting) return self->close();
+        self->gaveWay_ = true;
+        self->stream_.cancel();
     });
 }
 
@@ -74,6 +79,7 @@ void HttpConnection::readMore() {
     const std::size_t room = std::min<std::size_t>(16 * 1024, kMostRequestBytes + 1 - requestBytes_);
     stream_.async_read_some(buffer_.prepare(room), [self = shared_from_this()](const beast::error_code& error,
                                                                                std::size_t bytes) {
+        if (self->gaveWay_) return self->refuse(kGaveWay);
         if (error) return self->failed(error);
         if (self->phase_ == Phase::Idle) self->enter(Phase::Reading);
         self->buffer_.commit(bytes);
@@ -112,6 +118,7 @@ void HttpConnection::parse() {
             askedToContinue_ = true;
             asio::async_write(stream_, asio::buffer(kContinue, sizeof kContinue - 1),
                               [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+                                  if (self->gaveWay_) return self->refuse(kGaveWay);
                                   if (error) return self->refuse({});
                                   self->readMore();
                               });

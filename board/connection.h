@@ -96,6 +96,7 @@ private:
     std::atomic<Phase> phase_{Phase::Idle};
     std::atomic<Clock::rep> since_{Clock::now().time_since_epoch().count()};
     std::atomic<bool> yielding_{false};
+    bool gaveWay_ = false;  // on the strand: the request under way is to be told 503 when its read returns
     http::response<http::string_body> response_;
     std::size_t bodyBytes_ = 0;
     std::array<char, 4096> dropped_{};

@@ -108,21 +108,28 @@ class Caps(unittest.TestCase):
         self.board.stop(signal.SIGKILL)
         shutil.rmtree(self.dir)
 
-    def fill(self, first_bytes):
-        """136 connections from four addresses, each having sent `first_bytes`."""
+    def fill(self, first_bytes, heard=b""):
+        """136 connections from four addresses, each having sent `first_bytes` and, one after the
+        other, heard `heard` back: what the board says once it has read them."""
         held = []
         for i in range(136):
             s = socket.create_connection(("127.0.0.1", self.board.port), source_address=("127.0.0.%d" % (2 + i % 4), 0),
                                          timeout=20)
             if first_bytes:
                 s.sendall(first_bytes)
+            said = b""
+            while len(said) < len(heard):
+                part = s.recv(len(heard) - len(said))
+                self.assertTrue(part, (i, said))
+                said += part
+            self.assertEqual(said, heard)
             held.append(s)
         return held
 
     def check_a_new_player_is_served(self, held, told):
         day = b"GET /api/days/" + today().encode() + b" HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"
         answer = raw_exchange(self.board.port, day, source="127.0.0.9")
-        self.assertTrue(answer.startswith(b"HTTP/1.1 200 "), answer[:200])
+        self.assertTrue(answer.startswith(b"HTTP/1.1 200 "), (answer[:200], self.board.log[-20:]))
         # One of those that waited longest gave way, and was told `told`: the board reads two
         # connections at once, so the first few to arrive may be stamped in either order.
         ready, _, _ = select.select(held, [], [], 5)
@@ -141,7 +148,10 @@ class Caps(unittest.TestCase):
         self.check_a_new_player_is_served(held, b"")
 
     def test_slow_requests_give_way(self):
-        held = self.fill(b"GET /board HTTP/1.1\r\nX-Slow: ")
+        # Each sends a game's header and waits to be asked for the body, which never comes: the
+        # board has read every one of them, in order, before the new player arrives.
+        held = self.fill(b"POST /api/games HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                         b"Content-Length: 100\r\nExpect: 100-continue\r\n\r\n", b"HTTP/1.1 100 Continue\r\n\r\n")
         self.check_a_new_player_is_served(held, b"HTTP/1.1 503 ")
 
 
