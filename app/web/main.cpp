@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/web/field.h"
 #include "app/web/shell.h"
 #include "app/window_game.h"
 #include "game/run_state.h"
@@ -99,6 +100,7 @@ EM_BOOL animationFrame(double, void*) {
         offerShare();
         announceChanges();
     }
+    mirrorField();
     frameDone();
     return EM_TRUE;
 }
