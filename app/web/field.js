@@ -14,6 +14,7 @@ function fieldCellName(code) {
   return code === "0" ? "empty" : (settled ? "settled " : "falling ") + kColours[settled ? code - 1 : code.charCodeAt(0) - 97];
 }
 function showField(cells, counts) {
+  if (window.heardField) heardField(field, fieldCounts, cells, counts);
   field = cells;
   fieldCounts = counts;
   if (!fieldCells) return;

@@ -92,7 +92,7 @@ EM_JS(void, frameDone, (), {
 });
 
 // Every animation frame runs the rules (the game's or the watched game's) and gathers the
-// picture; only a changed one is drawn.
+// picture; only a changed one is drawn. The page's grid follows the shown game, either one.
 EM_BOOL animationFrame(double, void*) {
     readPads();
     if (runPageFrame()) {
