@@ -1,6 +1,7 @@
 // The field for a player who only hears the page, in Chromium: the grid read from the
 // accessibility tree alone, held to the canvas's picture at several moments of a game; the
-// review keys' words in the assertive live region; and a page that stands still touches neither.
+// review keys' words in the assertive live region; a row cleared by a player who reads only the
+// tree; and a page that stands still touches neither.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
@@ -162,6 +163,36 @@ test("chromium: the grid is left alone while nothing moves, and changes with the
     await tab.type("Left");
     await twentyFrames();
     assert.ok(await tab.evaluate(() => window.fieldChanges) > 0, "the grid did not follow the piece");
+  } finally {
+    await tab.close();
+  }
+});
+
+test("chromium: a player who only reads the tree places each piece where they mean and clears a row", async () => {
+  const tab = await openPage();
+  try {
+    // Where the piece is, from the review key's short words alone: "J, turn 0, columns 4-6, 19 down."
+    const columns = async () => {
+      const [words] = await reviewed(tab, "f");
+      const [, first, last] = words.match(/columns (\d+)(?:-(\d+))?/);
+      return [Number(first), Number(last ?? first)];
+    };
+    // The three pieces flat across the bottom row, each moved until the words say it is there.
+    for (const [first, last] of [[1, 3], [4, 6], [7, 10]]) {
+      for (let steps = 0; steps < 10; steps++) {
+        const [now] = await columns();
+        if (now === first) break;
+        await typeInPage(tab, now > first ? "Left" : "Right");
+      }
+      assert.deepEqual(await columns(), [first, last]);
+      await typeInPage(tab, "Down");
+    }
+    // Three drops of 19 rows, and 40 for the row.
+    assert.deepEqual(await reviewed(tab, "s"), ["Score 97, level 0, lines 1."]);
+    // What is left of the row: the two J's hooks, read from the grid.
+    const { grids: [grid] } = await tree(tab);
+    assert.deepEqual(grid.rows[19].map((cell) => cell.split(" ")[0]),
+      ["settled", "empty", "empty", "settled", ...Array(6).fill("empty")]);
   } finally {
     await tab.close();
   }
