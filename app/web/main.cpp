@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/web/field.h"
 #include "app/web/shell.h"
 #include "app/window_game.h"
 #include "game/run_state.h"
@@ -91,7 +92,7 @@ EM_JS(void, frameDone, (), {
 });
 
 // Every animation frame runs the rules (the game's or the watched game's) and gathers the
-// picture; only a changed one is drawn.
+// picture; only a changed one is drawn. The page's grid follows the shown game, either one.
 EM_BOOL animationFrame(double, void*) {
     readPads();
     if (runPageFrame()) {
@@ -99,6 +100,7 @@ EM_BOOL animationFrame(double, void*) {
         offerShare();
         announceChanges();
     }
+    mirrorField();
     frameDone();
     return EM_TRUE;
 }

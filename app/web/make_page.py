@@ -5,8 +5,9 @@ disk, where no engine lets a page fetch a file beside it but every engine runs a
 there.
 
     make_page.py page.html tumbrix.js tumbrix.html shared_values.h
-        (reads tumbrix.wasm beside tumbrix.js; writes tumbrix.wasm, tumbrix.wasm.js and the page
-        in one file, tumbrix-one-file.html, beside tumbrix.html)
+        (reads tumbrix.wasm beside tumbrix.js; writes tumbrix.wasm, tumbrix.wasm.js, the scripts
+        loaded after the first frame, tumbrix-later.js, and the page in one file,
+        tumbrix-one-file.html, beside tumbrix.html)
 
 The page names its style sheet and scripts as files beside it (<link rel="stylesheet"
 href="page.css">, <script src="touch.js"></script>); scripts on lines next to each other become
@@ -21,6 +22,13 @@ import subprocess
 import sys
 
 MARK = "<!-- the program -->"
+# Scripts the first frame does not need, named on one line of the page:
+# <!-- after the first frame: field.js sound.js -->. They go together, tersed, into LATER beside
+# the page, which the page loads once its first frame is out (and the page in one file holds).
+AFTER_FIRST_FRAME = re.compile(r"<!-- after the first frame: ([\w. ]+) -->\n")
+LATER = "tumbrix-later.js"
+LOADER = ("firstFrameShown.then(function () { var script = document.createElement(\"script\"); "
+          "script.src = \"" + LATER + "\"; document.body.appendChild(script); });\n")
 SCRIPTS = re.compile(r'(?:<script src="([\w.]+)"></script>\n)+')
 STYLE = re.compile(r'<link rel="stylesheet" href="([\w.]+)">\n')
 SHARED = "shared_values.js"
@@ -45,6 +53,7 @@ def put_together(template, folder, header_path):
     def script(name):
         return shared_values(header_path, scripts) if name == SHARED else read(name)
     template = STYLE.sub(lambda link: "<style>\n" + read(link[1]) + "</style>\n", template)
+    template = AFTER_FIRST_FRAME.sub(lambda later: "<script>\n" + LOADER + "</script>\n", template)
     return SCRIPTS.sub(lambda group: "<script>\n" + "".join(
         script(name) for name in re.findall(r'src="([\w.]+)"', group[0])) + "</script>\n", template)
 
@@ -99,9 +108,21 @@ def tersed(scripts):
     return json.loads(done.stdout)
 
 
+def later_scripts(template, folder):
+    """The scripts the page loads after its first frame, one after the other."""
+    named = AFTER_FIRST_FRAME.search(template)
+    text = ""
+    for name in named[1].split() if named else []:
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            text += f.read()
+    return text
+
+
 def main(template_path, program_path, page_path, header_path):
     with open(template_path, encoding="utf-8") as f:
-        template = put_together(f.read(), os.path.dirname(template_path), header_path)
+        template = f.read()
+    later = later_scripts(template, os.path.dirname(template_path))
+    template = put_together(template, os.path.dirname(template_path), header_path)
     with open(program_path, encoding="utf-8") as f:
         program = f.read()
     if template.count(MARK) != 1:
@@ -110,8 +131,9 @@ def main(template_path, program_path, page_path, header_path):
     opening = "<script>"
     parts = template.split(opening)
     bodies = [part.split("</script>", 1) for part in parts[1:]]
-    small = tersed([program] + [body for body, _ in bodies])
-    program = small[0]
+    small = tersed([program] + [body for body, _ in bodies] + [later])
+    program, later = small[0], small.pop()
+    loader = next((tersed_body for (body, _), tersed_body in zip(bodies, small[1:]) if body.strip() == LOADER.strip()), None)
     template = parts[0] + "".join(opening + body + "</script>" + rest for body, (_, rest) in zip(small[1:], bodies))
     # A script element ends at the first "</script" in it, wherever that stands.
     program = program.replace("</script", "<\\/script")
@@ -129,9 +151,14 @@ def main(template_path, program_path, page_path, header_path):
     carrier = 'tumbrixWasm = "' + encoded + '";\n'
     with open(beside + ".js", "w", encoding="utf-8") as f:
         f.write(carrier)
-    # The page in one file, to pass around: the wasm's script inlined before the page's first.
+    with open(os.path.join(os.path.dirname(page_path), LATER), "w", encoding="utf-8") as f:
+        f.write(later)
+    # The page in one file, to pass around: the wasm's script inlined before the page's first,
+    # the later scripts in place of their loader.
     with open(page_path, encoding="utf-8") as f:
         page = f.read()
+    if loader is not None:
+        page = page.replace("<script>" + loader + "</script>", "<script>" + later.replace("</script", "<\\/script") + "</script>")
     with open(os.path.join(os.path.dirname(page_path), "tumbrix-one-file.html"), "w", encoding="utf-8") as f:
         f.write(page.replace("<script>", "<script>" + carrier + "</script><script>", 1))
 

@@ -2,7 +2,7 @@
 // and the server's answer, fetched meanwhile, is kept for the next start. A newer build on the
 // server is so shown at the next start, and a slow or absent network never holds the game up.
 const kCache = "tumbrix";
-const kFiles = ["tumbrix.html", "tumbrix.wasm", "manifest.webmanifest", "icon-192.png", "icon-512.png",
+const kFiles = ["tumbrix.html", "tumbrix.wasm", "tumbrix-later.js", "manifest.webmanifest", "icon-192.png", "icon-512.png",
   "icon-maskable-512.png"];
 
 // The first copy comes from the server too, not from the browser's own cache of an older build.

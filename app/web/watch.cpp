@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/game_frame.h"
+#include "app/web/field.h"
 #include "app/web/shell.h"
 #include "game/moment.h"
 #include "app/window_game.h"
@@ -189,3 +190,5 @@ void giveControl(Control control) {
 }
 
 const GameState& shownGame() { return watchedYet ? watching.game().state() : windowGame.state; }
+
+const Piece& shownPiece() { return watchedYet ? watching.game().piece() : windowGame.piece; }

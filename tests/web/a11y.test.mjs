@@ -75,9 +75,9 @@ test(`${engineName}: a pause, a resume, a row clear, a game over and a new game 
       const element = document.getElementById("announced");
       const box = element.getBoundingClientRect();
       return { live: element.getAttribute("aria-live"), display: getComputedStyle(element).display,
-        width: box.width, regions: document.querySelectorAll("[aria-live], [role=status], [role=alert]:not(.notice)").length };
+        width: box.width, regions: document.querySelectorAll("[aria-live]:not(#reviewed), [role=status], [role=alert]:not(.notice)").length };
     });
-    assert.deepEqual(region, { live: "polite", display: "block", width: 1, regions: 1 }, "one polite region, hidden from sight only");
+    assert.deepEqual(region, { live: "polite", display: "block", width: 1, regions: 1 }, "one polite region, hidden from sight only, beside the review keys' own");
     const steps = [
       ["p", /^Paused\.$/], ["r", /^Resumed\.$/],
       [kRowClear, /^A row cleared: score \d+, lines 1, level 0\.$/],
@@ -89,7 +89,7 @@ test(`${engineName}: a pause, a resume, a row clear, a game over and a new game 
       const said = await announcement(tab, index + 1);
       assert.match(said, words, `after ${keys.slice(0, 20)}`);
       if (engineName === "chromium") {
-        assert.deepEqual(await liveRegionsInTree(tab), [{ live: "polite", words: said }], "the tree's live region");
+        assert.deepEqual((await liveRegionsInTree(tab)).filter((region) => region.live === "polite"), [{ live: "polite", words: said }], "the tree's live region");
       }
     }
     const { announced, shown } = await tab.evaluate(() => ({ announced: window.announced,

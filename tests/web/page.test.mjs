@@ -215,13 +215,14 @@ describe("the best score in the browser's storage", () => {
 
 describe("the page", () => {
   // The requests are puppeteer's to see.
-  test("asks for nothing but its wasm's script beside it, and it plays opened from disk", { skip: lacks(engineName, "page") }, async () => {
+  test("asks for nothing but its wasm's script and its later scripts beside it, and it plays opened from disk", { skip: lacks(engineName, "page") }, async () => {
     const requests = [];
-    const tab = await openGame(engine, { beforeLoad: (opened) => opened.page.on("request", (request) => requests.push(request.url())) });
+    const tab = await openGame(engine, { beforeLoad: (opened) => opened.page.on("request", (request) => requests.push(request.url())),
+      until: () => window.webgl.draws > 0 && window.showField });
     assert.equal(await tab.evaluate(() => document.title), "Tumbrix");
     assert.equal(await tab.evaluate(() => document.querySelector("h1").textContent), "Tumbrix");
     const elsewhere = requests.filter((url) => url !== `file://${env.page}` && !url.startsWith("data:") &&
-      url !== `file://${dirname(env.page)}/tumbrix.wasm.js`);
+      url !== `file://${dirname(env.page)}/tumbrix.wasm.js` && url !== `file://${dirname(env.page)}/tumbrix-later.js`);
     assert.deepEqual(elsewhere, []);
     await tab.close();
   });

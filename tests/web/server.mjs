@@ -26,7 +26,7 @@ const kTypes = {
 };
 
 // The built page and what a served copy has beside it (scripts/web builds them all).
-const kServedFiles = ["tumbrix.html", "tumbrix.wasm", "manifest.webmanifest", "service-worker.js", "icon-192.png",
+const kServedFiles = ["tumbrix.html", "tumbrix.wasm", "tumbrix-later.js", "manifest.webmanifest", "service-worker.js", "icon-192.png",
   "icon-512.png", "icon-maskable-512.png"];
 
 // Copies the build's served files from beside `page` into `folder`, which a test may change,

@@ -8,6 +8,11 @@ export const kKeys = {
   Down: { x: "Down", browser: ["ArrowDown"], webdriver: ["\uE015"] },
   p: { x: "p", browser: ["KeyP"], webdriver: ["p"] },
   r: { x: "r", browser: ["KeyR"], webdriver: ["r"] },
+  // The review keys, which the game leaves to the page.
+  f: { x: "f", browser: ["KeyF"], webdriver: ["f"] },
+  h: { x: "h", browser: ["KeyH"], webdriver: ["h"] },
+  s: { x: "s", browser: ["KeyS"], webdriver: ["s"] },
+  v: { x: "v", browser: ["KeyV"], webdriver: ["v"] },
   P: { x: "shift+p", browser: ["Shift", "KeyP"], webdriver: ["\uE008", "P"] },
   R: { x: "shift+r", browser: ["Shift", "KeyR"], webdriver: ["\uE008", "R"] },
   Escape: { x: "Escape", browser: ["Escape"], webdriver: ["\uE00C"] },

@@ -56,7 +56,8 @@ class WebKitTab {
   }
 
   // Opens `url`; with scripts to run first, a copy of the page (a file) that has them first, and
-  // beside it the script that carries the program's wasm to a page opened from disk.
+  // beside it the script that carries the program's wasm to a page opened from disk and the
+  // scripts it loads after its first frame.
   async goto(url, prepare = []) {
     let shown = url;
     if (prepare.length > 0) {
@@ -64,8 +65,10 @@ class WebKitTab {
       const page = readFileSync(fileURLToPath(url), "utf8");
       const copy = join(this.engine.scratch, `prepared-${this.engine.copies++}.html`);
       writeFileSync(copy, page.replace(/<head>/i, `<head>${prepare.map(scriptTag).join("")}`));
-      const wasmScript = join(dirname(fileURLToPath(url)), "tumbrix.wasm.js");
-      if (existsSync(wasmScript)) copyFileSync(wasmScript, join(this.engine.scratch, "tumbrix.wasm.js"));
+      for (const name of ["tumbrix.wasm.js", "tumbrix-later.js"]) {
+        const script = join(dirname(fileURLToPath(url)), name);
+        if (existsSync(script)) copyFileSync(script, join(this.engine.scratch, name));
+      }
       shown = `file://${copy}${new URL(url).hash}`;
     }
     await this.send("POST", "/url", { url: shown });
