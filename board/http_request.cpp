@@ -74,6 +74,12 @@ BoardRequest boardRequest(const http::request<http::string_body>& request, const
     if (mark != std::string::npos) r.hasName = queryValue(std::string_view(target).substr(mark + 1), "name", r.name);
     r.body = request.body();
     r.address = client;
+    for (const auto& field : request) {
+        if (field.name() != http::field::authorization) continue;
+        if (r.hasAuthorization) r.authorization += ", ";  // more than one key is no key: refused
+        r.authorization += std::string(field.value());
+        r.hasAuthorization = true;
+    }
     return r;
 }
 

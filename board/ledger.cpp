@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <numeric>
 #include <set>
 
 const char kCountTables[] =
@@ -16,6 +15,8 @@ const char kCountTables[] =
     " PRIMARY KEY (day, score));"
     "CREATE TABLE IF NOT EXISTS day_bands (day BIGINT NOT NULL, band INTEGER NOT NULL, games BIGINT NOT NULL,"
     " PRIMARY KEY (day, band));";
+const char kPlayerTables[] =
+    "CREATE TABLE IF NOT EXISTS players (name_key TEXT PRIMARY KEY, name TEXT NOT NULL, key_hash TEXT NOT NULL)";
 const char kRankIndex[] = "CREATE INDEX IF NOT EXISTS games_by_rank ON games (day, score DESC, tie)";
 const char kRanking[] =
     "SELECT id, day, name, score, lines, level FROM games WHERE day = $1 ORDER BY score DESC, tie LIMIT $2";
@@ -45,6 +46,13 @@ constexpr char kEntry[] = "SELECT id, day, name, score, lines, level, tie FROM g
 constexpr char kAbove[] =
     "SELECT (SELECT coalesce(sum(games), 0) FROM day_bands WHERE day = $1 AND band > $2)"
     " + (SELECT coalesce(sum(games), 0) FROM day_scores WHERE day = $1 AND score > $3 AND score < $4)";
+// A name claimed by a key unless it was already: the claim's key hash either way, its row held.
+constexpr char kClaim[] =
+    "INSERT INTO players (name_key, name, key_hash) VALUES ($1, $2, $3)"
+    " ON CONFLICT (name_key) DO UPDATE SET name_key = excluded.name_key RETURNING key_hash";
+constexpr char kClaimOf[] = "SELECT key_hash FROM players WHERE name_key = $1";
+// The day's games: a sum over at most a thousand bands.
+constexpr char kDayGames[] = "SELECT coalesce(sum(games), 0) FROM day_bands WHERE day = $1";
 
 // Longer than any recording the board takes (1 MB), with room: a bound on what a damaged row
 // can make us allocate.
@@ -94,12 +102,49 @@ bool keptEntry(SqlRunner& db, const std::string& id, Entry& entry, long long& ti
     return true;
 }
 
+// Which of `games` their names' claims refuse, in the order they came: a claimed name takes only
+// its key's games; a name's first game with a key claims it. The claims' rows are taken first,
+// by name, so that boards sharing a database take every row in one order.
+bool claimsRefuse(SqlRunner& db, const std::vector<const KeptGame*>& games, std::vector<bool>& refused) {
+    std::map<std::string, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (!games[i]->nameKey.empty()) byName[games[i]->nameKey].push_back(i);
+    }
+    for (const auto& [name, members] : byName) {
+        std::string owner;
+        bool looked = false;
+        for (const std::size_t i : members) {
+            const std::string& hash = games[i]->keyHash;
+            std::vector<std::string> row;
+            if (owner.empty() && !hash.empty()) {
+                if (!db.run(kClaim, {SqlValue::of(name), SqlValue::of(games[i]->entry.name), SqlValue::of(hash)}, &row) ||
+                    row.size() != 1) {
+                    return false;
+                }
+                owner = row[0];
+            } else if (!looked) {
+                if (!db.run(kClaimOf, {SqlValue::of(name)}, &row)) return false;
+                if (!row.empty()) owner = row[0];
+            }
+            looked = true;
+            refused[i] = !owner.empty() && owner != hash;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::vector<Added>& added) {
     added.assign(games.size(), Added{});
-    std::vector<std::size_t> byId(games.size());
-    std::iota(byId.begin(), byId.end(), 0);
+    std::vector<bool> refused(games.size(), false);
+    if (!claimsRefuse(db, games, refused)) return false;
+    std::vector<std::size_t> byId;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (!refused[i]) byId.push_back(i);
+        added[i].entry = games[i]->entry;
+        added[i].nameTaken = refused[i];
+    }
     std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) { return games[a]->entry.id < games[b]->entry.id; });
     // The batch's games of each day's score, in the order the counts' rows are taken.
     std::map<DayScore, std::vector<std::size_t>> byScore;
@@ -159,11 +204,18 @@ bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::ve
     }
     // The ranks once the whole batch is in: what the ranking shows after the commit.
     std::map<DayScore, long long> above;
-    for (std::size_t i = 0; i < games.size(); ++i) {
+    std::map<long long, long long> dayGames;
+    for (const std::size_t i : byId) {
         Entry& entry = added[i].entry;
         long long better = 0;
         if (!gamesAbove(db, {entry.day, entry.score}, above, better)) return false;
         entry.rank = static_cast<int>(1 + better + ties[i]);
+        if (!dayGames.count(entry.day)) {
+            std::vector<std::string> row;
+            if (!db.run(kDayGames, {SqlValue::of(entry.day)}, &row) || row.size() != 1) return false;
+            dayGames[entry.day] = number(row[0]);
+        }
+        added[i].of = dayGames[entry.day];
     }
     return true;
 }

@@ -31,6 +31,8 @@ public:
 
 // The counts' tables, the same on both databases.
 extern const char kCountTables[];
+// The players' names claimed by a key: the name as compared, as first sent, and the key's hash.
+extern const char kPlayerTables[];
 // The index the ranking reads, made once the games have their places among equals.
 extern const char kRankIndex[];
 // A day's games best first ($1 the day, $2 how many), and a game's stored recording ($1 its id).
@@ -41,7 +43,8 @@ extern const char kRecording[];
 extern const char kCountsFromGames[];
 
 // Inside a transaction the caller opened and commits: keeps those of `games` not kept yet,
-// counts them, and gives every game's entry with its rank. Rows are taken in one order (the
+// counts them, and gives every game's entry with its rank and its day's count. A game under a
+// name another key claimed is refused (nameTaken); the first game with a key claims its name. Rows are taken in one order (the
 // scores' counts by day and score, the games, then the bands' counts), so that boards sharing a
 // database never wait on each other in a circle.
 bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::vector<Added>& added);

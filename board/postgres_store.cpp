@@ -196,7 +196,7 @@ private:
     // time. Run once at the start, where waiting is right: the board is not serving yet.
     bool makeTables() {
         const auto ok = [&](const char* sql) { return Result(writer_.script(sql)).ok(); };
-        if (!ok(kLockSchema) || !ok(kGames) || !ok(kRateCounts) || !ok(kCountTables)) return false;
+        if (!ok(kLockSchema) || !ok(kGames) || !ok(kRateCounts) || !ok(kCountTables) || !ok(kPlayerTables)) return false;
         Result hasTies(writer_.script(kHasTies));
         if (!hasTies.ok()) return false;
         if (hasTies.rows() == 0 && !(ok(kRecordingsPacked) && ok(kCountsFromGames))) return false;

@@ -9,6 +9,7 @@
 
 #include "board/board_page.h"
 #include "board/judge.h"
+#include "board/player_key.h"
 #include "board/rate.h"
 #include "board/text.h"
 #include "game/daily.h"
@@ -130,14 +131,22 @@ BoardAnswer BoardRoutes::postGame(const BoardRequest& request) {
     std::string name, error;
     if (!request.hasName) return refusedUnjudged("the game needs a name: ?name=NAME");
     if (!readName(request.name, name, error)) return refusedUnjudged(error);
+    std::string key;
+    if (request.hasAuthorization && !readKey(request.authorization, key, error)) return refusedUnjudged(error);
     const Judgement judgement = judgeRecording(request.body, now_());
     if (judgement.outcome == Judgement::NotARecording) return refusedUnjudged(judgement.error);
     if (judgement.outcome == Judgement::NotOneDailyGame) return refusal(422, judgement.error);
-    const KeptGame game{{judgement.id, judgement.day, name, judgement.score, judgement.lines, judgement.level},
-                        judgement.canonical};
+    KeptGame game{{judgement.id, judgement.day, name, judgement.score, judgement.lines, judgement.level},
+                  judgement.canonical};
+    game.nameKey = nameKey(name);
+    if (!key.empty()) game.keyHash = keyHash(key);
     Added added;
     if (!committer_.add(game, added, error)) return refusal(503, error);
-    return answerOf(added.isNew ? 201 : 200, entryJson(added.entry, true));
+    if (added.nameTaken && key.empty()) return refusal(409, "the name is claimed: send the game with its player's key");
+    if (added.nameTaken) return refusal(409, "the name is claimed by another player's key");
+    std::string body = entryJson(added.entry, true);
+    body.insert(body.size() - 1, ",\"of\":" + std::to_string(added.of));
+    return answerOf(added.isNew ? 201 : 200, body);
 }
 
 BoardAnswer BoardRoutes::getDay(const std::string& text) {

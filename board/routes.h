@@ -16,6 +16,8 @@ struct BoardRequest {
     std::string name;     // the query's name, decoded
     std::string body;
     std::string address;  // the sender's, for the rate
+    bool hasAuthorization = false;
+    std::string authorization = {};  // the Authorization header's value (several: joined by ", ")
 };
 
 struct BoardAnswer {

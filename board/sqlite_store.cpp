@@ -84,6 +84,7 @@ public:
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &writer_, flags, nullptr) != SQLITE_OK ||
             (sqlite3_busy_timeout(writer_, 10000), !exec(writer_, kSchema)) || !exec(writer_, kCountTables) ||
+            !exec(writer_, kPlayerTables) ||
             !countsKept() || !exec(writer_, kRankIndex) ||
             sqlite3_open_v2(path.c_str(), &reader_, flags, nullptr) != SQLITE_OK) {
             error = "cannot open the database " + path + ": " + sqlite3_errmsg(reader_ ? reader_ : writer_);

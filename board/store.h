@@ -21,12 +21,16 @@ struct KeptGame {
     Entry entry;
     std::string recording;
     std::string packed = {};  // the recording as stored (packRecording), when the sender packed it already
+    std::string nameKey = {};  // the name as names are compared (nameKey); empty: not held to claims
+    std::string keyHash = {};  // the hash of the sender's key (keyHash); empty: sent without one
 };
 
 // What adding one game came to: its entry, and whether it was new.
 struct Added {
     Entry entry;
     bool isNew = false;
+    long long of = 0;  // the day's games with it, once committed
+    bool nameTaken = false;  // refused, and not kept: its name is claimed by another key
 };
 
 // A count of games a minute per sender that every board on one database shares, so that a rate

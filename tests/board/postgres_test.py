@@ -48,14 +48,22 @@ class OnPostgres(unittest.TestCase):
         self.assertGreaterEqual(len(accepted), 150)
         self.assertEqual(lost, [])
 
-    def test_the_stores_ranks_on_postgresql(self):
-        # The ranks held against a count (tests/board/store_test.cpp), here on this server.
-        env = dict(os.environ, TUMBRIX_TEST_POSTGRES=self.pg.database("ranks"))
-        run = subprocess.run([os.environ["TUMBRIX_BOARD_TESTS"], "--gtest_filter=Days/Stores.*/postgres_*"],
+    def run_store_tests(self, database, tests, count):
+        """The board's own tests named by the filter `tests`, on a new database of this server."""
+        env = dict(os.environ, TUMBRIX_TEST_POSTGRES=self.pg.database(database))
+        run = subprocess.run([os.environ["TUMBRIX_BOARD_TESTS"], "--gtest_filter=" + tests],
                              env=env, capture_output=True, text=True, timeout=240)
         self.assertEqual(run.returncode, 0, run.stdout[-3000:])
         self.assertNotIn("SKIPPED", run.stdout)
-        self.assertIn("[  PASSED  ] 5 tests", run.stdout)
+        self.assertIn("[  PASSED  ] %d tests" % count, run.stdout)
+
+    def test_the_stores_ranks_on_postgresql(self):
+        # The ranks held against a count (tests/board/store_test.cpp), here on this server.
+        self.run_store_tests("ranks", "Days/Stores.*/postgres_*", 5)
+
+    def test_names_claimed_by_keys_on_postgresql(self):
+        # The claims' table of sends (tests/board/claims_test.cpp), here on this server.
+        self.run_store_tests("claims", "Stores/Claims.*/postgres", 2)
 
     def test_boards_started_at_once_on_a_new_database_all_start(self):
         for attempt in range(3):

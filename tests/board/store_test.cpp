@@ -116,6 +116,10 @@ TEST_P(Stores, RanksAreTheCountOfBetterAndEarlierGames) {
             ASSERT_TRUE(added[i].isNew);
             seen[batch[i].entry.day].push_back({batch[i].entry.score, from + static_cast<int>(i)});
         }
+        // Each game's count of its day is the day's games once the whole batch is in.
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            ASSERT_EQ(added[i].of, static_cast<long long>(seen[batch[i].entry.day].size())) << "game " << from + i;
+        }
         if (c.batch == 1) {
             // One at a time, a new game ranks after every game of its day scoring as much or more.
             const auto& day = seen[batch[0].entry.day];
