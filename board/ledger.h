@@ -38,6 +38,11 @@ extern const char kRankIndex[];
 // A day's games best first ($1 the day, $2 how many), and a game's stored recording ($1 its id).
 extern const char kRanking[];
 extern const char kRecording[];
+// A player's games of some days ($1 the name as compared, $2 to $3 the days), each day's best first:
+// id, day, name, score, lines, level, tie.
+extern const char kPlayerGames[];
+// The index kPlayerGames reads.
+extern const char kPlayerIndex[];
 // Brings a database made before the counts up to them: the counts taken from its games, each
 // game's place among its equals, its recordings kept as they were (read back by unpackRecording).
 extern const char kCountsFromGames[];
@@ -48,6 +53,10 @@ extern const char kCountsFromGames[];
 // scores' counts by day and score, the games, then the bands' counts), so that boards sharing a
 // database never wait on each other in a circle.
 bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::vector<Added>& added);
+
+// The best game of each day among `games` (rows of kPlayerGames, read as text) with its rank and
+// its day's count, asked of the counts.
+bool playerDaysOf(SqlRunner& db, const std::vector<std::vector<std::string>>& games, std::vector<PlayerDay>& days);
 
 // A recording as it is stored: compressed (a ten-minute game's text shrinks about fivefold).
 std::string packRecording(std::string_view text);

@@ -25,6 +25,12 @@ struct KeptGame {
     std::string keyHash = {};  // the hash of the sender's key (keyHash); empty: sent without one
 };
 
+// A player's best game of one day, where it stands among the day's games.
+struct PlayerDay {
+    Entry entry;  // its rank among all of the day's games
+    long long of = 0;  // the day's games
+};
+
 // What adding one game came to: its entry, and whether it was new.
 struct Added {
     Entry entry;
@@ -55,6 +61,10 @@ public:
     virtual bool add(const std::vector<const KeptGame*>& games, std::vector<Added>& added, std::string& error) = 0;
     // The day's best first, at most `most`.
     virtual bool ranking(long long day, int most, std::vector<Entry>& entries, std::string& error) = 0;
+    // The best game of each day from `fromDay` to `toDay` under the name compared as `nameKey`
+    // (nameKey), oldest first, each with its rank and its day's count.
+    virtual bool playerDays(const std::string& nameKey, long long fromDay, long long toDay,
+                            std::vector<PlayerDay>& days, std::string& error) = 0;
     // The recording of the game `id`, as text; `found` false when there is none.
     virtual bool recording(const std::string& id, std::string& text, bool& found, std::string& error) = 0;
     // The rate shared with the other boards on this database; null when each board counts its own.

@@ -12,6 +12,8 @@
 #include "board/player_key.h"
 #include "board/routes.h"
 #include "tests/board/daily_games.h"
+#include "tests/board/json_field.h"
+#include "tests/board/store_routes.h"
 
 namespace {
 
@@ -26,50 +28,16 @@ std::string dayGame(int variant) {
     return writeRecording(daily_games::variantOf(played, variant));
 }
 
-std::string field(const std::string& json, const std::string& name) {
-    const std::size_t at = json.find("\"" + name + "\":");
-    if (at == std::string::npos) return "";
-    const std::size_t from = at + name.size() + 3;
-    return json.substr(from, json.find_first_of(",}", from) - from);
-}
-
-class Claims : public ::testing::TestWithParam<std::string> {
+class Claims : public StoreRoutes {
 protected:
     void SetUp() override {
-        std::string name = (std::filesystem::temp_directory_path() / "tumbrix-claims-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name;
-        std::string url = "sqlite:" + (dir_ / "board.sqlite").string();
-        if (GetParam() == "postgres") {
-            const char* given = std::getenv("TUMBRIX_TEST_POSTGRES");
-            if (given == nullptr) GTEST_SKIP() << "no PostgreSQL given (TUMBRIX_TEST_POSTGRES)";
-            url = given;
-        }
-        std::string error;
-        store_ = openStore(url, error);
-        ASSERT_TRUE(store_) << error;
-        committer_ = std::make_unique<Committer>(*store_);
-        routes_ = std::make_unique<BoardRoutes>(*store_, *committer_, rate_, dir_.string(), [] { return kNoon; });
-    }
-    void TearDown() override {
-        routes_.reset();
-        committer_.reset();
-        store_.reset();
-        std::filesystem::remove_all(dir_);
+        now_ = kNoon;
+        StoreRoutes::SetUp();
     }
     // A game sent under `name`, with the Authorization header's value when there is one.
     BoardAnswer send(int variant, const std::string& name, const std::string* authorization) {
-        BoardRequest request{"POST", "/api/games", true, name, dayGame(variant), "10.0.0.1"};
-        request.hasAuthorization = authorization != nullptr;
-        if (authorization) request.authorization = *authorization;
-        return routes_->handle(request);
+        return post(dayGame(variant), name, authorization);
     }
-
-    std::filesystem::path dir_;
-    RateLimit rate_{1000000};
-    std::unique_ptr<Store> store_;
-    std::unique_ptr<Committer> committer_;
-    std::unique_ptr<BoardRoutes> routes_;
 };
 
 TEST_P(Claims, ANameSentWithAKeyIsThatKeysAlone) {

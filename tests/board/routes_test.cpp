@@ -11,6 +11,7 @@
 #include "board/judge.h"
 #include "board/routes.h"
 #include "tests/board/daily_games.h"
+#include "tests/board/json_field.h"
 
 namespace {
 
@@ -62,14 +63,6 @@ protected:
     std::unique_ptr<RateLimit> rate_;
     std::unique_ptr<BoardRoutes> routes_;
 };
-
-std::string field(const std::string& json, const std::string& name) {
-    const std::size_t at = json.find("\"" + name + "\":");
-    if (at == std::string::npos) return "";
-    const std::size_t from = at + name.size() + 3;
-    const std::size_t to = json[from] == '"' ? json.find('"', from + 1) + 1 : json.find_first_of(",}", from);
-    return json.substr(from, to - from);
-}
 
 TEST_F(Routes, TakesADailyGameOnceAndKeepsItsRecording) {
     const BoardAnswer first = post(dayGame(30));

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "board/ledger.h"
+#include "board/player_key.h"
 #include "board/store.h"
 
 namespace {
@@ -211,6 +212,12 @@ TEST(SqliteStore, AFileFromBeforeTheCountsKeepsItsGames) {
     bool found = false;
     ASSERT_TRUE(store->recording("000000000000000c", text, found, error)) << error;
     EXPECT_EQ(text, "tumbrix recording 1\nC\n");
+    // Its games are found under their names as compared.
+    std::vector<PlayerDay> days;
+    ASSERT_TRUE(store->playerDays(nameKey(" B "), 0, 7, days, error)) << error;
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].entry.id, "000000000000000b");
+    EXPECT_EQ(days[0].of, 4);
     store.reset();
     std::filesystem::remove_all(name);
 }

@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.path = upTo(rest);
     request.name = upTo(rest);
     request.hasName = (data[0] & 4) != 0;
+    // The name's line is the list of names too, which the day's lists read (a friends' list).
+    request.hasNames = request.hasName;
+    request.names = request.name;
     // A line for the Authorization header when the first byte's high bit says so.
     request.hasAuthorization = (data[0] & 0x80) != 0;
     if (request.hasAuthorization) request.authorization = upTo(rest);
