@@ -115,7 +115,8 @@ bool claimsRefuse(SqlRunner& db, const std::vector<const KeptGame*>& games, std:
     for (std::size_t i = 0; i < games.size(); ++i) {
         if (!games[i]->nameKey.empty()) byName[games[i]->nameKey].push_back(i);
     }
-    for (const auto& [name, members] : byName) {
+    for (const auto& named : byName) {
+        const std::string& name = named.first;  // a lambda takes no structured binding in C++17
         std::string owner;
         const auto readOwner = [&] {
             std::vector<std::string> row;
@@ -124,7 +125,7 @@ bool claimsRefuse(SqlRunner& db, const std::vector<const KeptGame*>& games, std:
             return true;
         };
         if (!readOwner()) return false;
-        for (const std::size_t i : members) {
+        for (const std::size_t i : named.second) {
             const std::string& hash = games[i]->keyHash;
             if (owner.empty() && !hash.empty() &&
                 !(db.run(kClaim, {SqlValue::of(name), SqlValue::of(games[i]->entry.name), SqlValue::of(hash)}, nullptr) &&
