@@ -111,6 +111,10 @@ struct Bench {
         std::vector<double> latencies;
         std::map<int, int> others;  // answers other than 201 by status, 0 for none in the client's time
         const auto until = Clock::now() + std::chrono::seconds(seconds);
+        // BOARD_BENCH_KEY: every game sent with that player's key (the name is then claimed).
+        const char* key = std::getenv("BOARD_BENCH_KEY");
+        const httplib::Headers withKey = key ? httplib::Headers{{"Authorization", std::string("Bearer ") + key}}
+                                             : httplib::Headers{};
         together(clients, [&](int c) {
             httplib::Client client("127.0.0.1", port + c % boards);
             client.set_keep_alive(true);
@@ -120,7 +124,7 @@ struct Bench {
             while (Clock::now() < until) {
                 const std::string body = variant(game, next++);
                 const auto start = Clock::now();
-                const auto answer = client.Post("/api/games?name=bench", body, "text/plain");
+                const auto answer = client.Post("/api/games?name=bench", withKey, body, "text/plain");
                 mine.push_back(msSince(start));
                 if (answer && answer->status == 201)
                     ++accepted;

@@ -25,6 +25,8 @@ bool Committer::add(const KeptGame& game, Added& added, std::string& error) {
     const KeptGame* kept = &game;
     if (game.packed.empty()) {
         packed.entry = game.entry;
+        packed.nameKey = game.nameKey;
+        packed.keyHash = game.keyHash;
         packed.packed = packRecording(game.recording);
         kept = &packed;
     }

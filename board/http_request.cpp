@@ -71,9 +71,18 @@ BoardRequest boardRequest(const http::request<http::string_body>& request, const
     BoardRequest r;
     r.method = std::string(request.method_string());
     r.path = targetPath(target);
-    if (mark != std::string::npos) r.hasName = queryValue(std::string_view(target).substr(mark + 1), "name", r.name);
+    if (mark != std::string::npos) {
+        r.hasName = queryValue(std::string_view(target).substr(mark + 1), "name", r.name);
+        r.hasNames = queryValue(std::string_view(target).substr(mark + 1), "names", r.names);
+    }
     r.body = request.body();
     r.address = client;
+    for (const auto& field : request) {
+        if (field.name() != http::field::authorization) continue;
+        if (r.hasAuthorization) r.authorization += ", ";  // more than one key is no key: refused
+        r.authorization += std::string(field.value());
+        r.hasAuthorization = true;
+    }
     return r;
 }
 

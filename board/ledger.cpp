@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <numeric>
 #include <set>
 
 const char kCountTables[] =
@@ -16,6 +15,12 @@ const char kCountTables[] =
     " PRIMARY KEY (day, score));"
     "CREATE TABLE IF NOT EXISTS day_bands (day BIGINT NOT NULL, band INTEGER NOT NULL, games BIGINT NOT NULL,"
     " PRIMARY KEY (day, band));";
+const char kPlayerTables[] =
+    "CREATE TABLE IF NOT EXISTS players (name_key TEXT PRIMARY KEY, name TEXT NOT NULL, key_hash TEXT NOT NULL)";
+const char kPlayerGames[] =
+    "SELECT id, day, name, score, lines, level, tie FROM games WHERE name_key = $1 AND day >= $2 AND day <= $3"
+    " ORDER BY day, score DESC, tie";
+const char kPlayerIndex[] = "CREATE INDEX IF NOT EXISTS games_by_player ON games (name_key, day)";
 const char kRankIndex[] = "CREATE INDEX IF NOT EXISTS games_by_rank ON games (day, score DESC, tie)";
 const char kRanking[] =
     "SELECT id, day, name, score, lines, level FROM games WHERE day = $1 ORDER BY score DESC, tie LIMIT $2";
@@ -32,7 +37,8 @@ namespace {
 
 constexpr char kExists[] = "SELECT 1 FROM games WHERE id = $1";
 constexpr char kInsert[] =
-    "INSERT INTO games (id, day, name, score, lines, level, recording, tie) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"
+    "INSERT INTO games (id, day, name, score, lines, level, recording, tie, name_key)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
     " ON CONFLICT (id) DO NOTHING RETURNING seq";
 constexpr char kCountScore[] =
     "INSERT INTO day_scores (day, score, games) VALUES ($1, $2, $3)"
@@ -45,6 +51,13 @@ constexpr char kEntry[] = "SELECT id, day, name, score, lines, level, tie FROM g
 constexpr char kAbove[] =
     "SELECT (SELECT coalesce(sum(games), 0) FROM day_bands WHERE day = $1 AND band > $2)"
     " + (SELECT coalesce(sum(games), 0) FROM day_scores WHERE day = $1 AND score > $3 AND score < $4)";
+// A claim is never changed once made, so it is read without a lock; a new one is written only
+// when there is none (a board that claims it meanwhile wins, and is read after).
+constexpr char kClaim[] =
+    "INSERT INTO players (name_key, name, key_hash) VALUES ($1, $2, $3) ON CONFLICT (name_key) DO NOTHING";
+constexpr char kClaimOf[] = "SELECT key_hash FROM players WHERE name_key = $1";
+// The day's games: a sum over at most a thousand bands.
+constexpr char kDayGames[] = "SELECT coalesce(sum(games), 0) FROM day_bands WHERE day = $1";
 
 // Longer than any recording the board takes (1 MB), with room: a bound on what a damaged row
 // can make us allocate.
@@ -94,12 +107,49 @@ bool keptEntry(SqlRunner& db, const std::string& id, Entry& entry, long long& ti
     return true;
 }
 
+// Which of `games` their names' claims refuse, in the order they came: a claimed name takes only
+// its key's games; a name's first game with a key claims it. A game costs one read of its name's
+// claim, with a key or without; only the first claim writes.
+bool claimsRefuse(SqlRunner& db, const std::vector<const KeptGame*>& games, std::vector<bool>& refused) {
+    std::map<std::string, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (!games[i]->nameKey.empty()) byName[games[i]->nameKey].push_back(i);
+    }
+    for (const auto& named : byName) {
+        const std::string& name = named.first;  // a lambda takes no structured binding in C++17
+        std::string owner;
+        const auto readOwner = [&] {
+            std::vector<std::string> row;
+            if (!db.run(kClaimOf, {SqlValue::of(name)}, &row)) return false;
+            owner = row.empty() ? "" : row[0];
+            return true;
+        };
+        if (!readOwner()) return false;
+        for (const std::size_t i : named.second) {
+            const std::string& hash = games[i]->keyHash;
+            if (owner.empty() && !hash.empty() &&
+                !(db.run(kClaim, {SqlValue::of(name), SqlValue::of(games[i]->entry.name), SqlValue::of(hash)}, nullptr) &&
+                  readOwner() && !owner.empty())) {
+                return false;
+            }
+            refused[i] = !owner.empty() && owner != hash;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::vector<Added>& added) {
     added.assign(games.size(), Added{});
-    std::vector<std::size_t> byId(games.size());
-    std::iota(byId.begin(), byId.end(), 0);
+    std::vector<bool> refused(games.size(), false);
+    if (!claimsRefuse(db, games, refused)) return false;
+    std::vector<std::size_t> byId;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (!refused[i]) byId.push_back(i);
+        added[i].entry = games[i]->entry;
+        added[i].nameTaken = refused[i];
+    }
     std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) { return games[a]->entry.id < games[b]->entry.id; });
     // The batch's games of each day's score, in the order the counts' rows are taken.
     std::map<DayScore, std::vector<std::size_t>> byScore;
@@ -136,7 +186,7 @@ bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::ve
             if (!db.run(kInsert,
                         {SqlValue::of(e.id), SqlValue::of(e.day), SqlValue::of(e.name), SqlValue::of(e.score),
                          SqlValue::of(e.lines), SqlValue::of(e.level), SqlValue::of(packed, SqlValue::Bytes),
-                         SqlValue::of(tie)},
+                         SqlValue::of(tie), SqlValue::of(game.nameKey)},
                         &row) ||
                 row.empty()) {
                 return false;  // taken meanwhile, which the row held above rules out
@@ -159,11 +209,41 @@ bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::ve
     }
     // The ranks once the whole batch is in: what the ranking shows after the commit.
     std::map<DayScore, long long> above;
-    for (std::size_t i = 0; i < games.size(); ++i) {
+    std::map<long long, long long> dayGames;
+    for (const std::size_t i : byId) {
         Entry& entry = added[i].entry;
         long long better = 0;
         if (!gamesAbove(db, {entry.day, entry.score}, above, better)) return false;
         entry.rank = static_cast<int>(1 + better + ties[i]);
+        if (!dayGames.count(entry.day)) {
+            std::vector<std::string> row;
+            if (!db.run(kDayGames, {SqlValue::of(entry.day)}, &row) || row.size() != 1) return false;
+            dayGames[entry.day] = number(row[0]);
+        }
+        added[i].of = dayGames[entry.day];
+    }
+    return true;
+}
+
+bool playerDaysOf(SqlRunner& db, const std::vector<std::vector<std::string>>& games, std::vector<PlayerDay>& days) {
+    days.clear();
+    std::map<DayScore, long long> above;
+    for (const std::vector<std::string>& row : games) {
+        if (row.size() != 7) return false;
+        const long long day = number(row[1]);
+        if (!days.empty() && days.back().entry.day == day) continue;  // the day's best came first
+        PlayerDay best;
+        best.entry = {row[0], day, row[2], static_cast<int>(number(row[3])), static_cast<int>(number(row[4])),
+                      static_cast<int>(number(row[5])), 0};
+        long long better = 0;
+        std::vector<std::string> count;
+        if (!gamesAbove(db, {day, best.entry.score}, above, better) ||
+            !db.run(kDayGames, {SqlValue::of(day)}, &count) || count.size() != 1) {
+            return false;
+        }
+        best.entry.rank = static_cast<int>(1 + better + number(row[6]));
+        best.of = number(count[0]);
+        days.push_back(best);
     }
     return true;
 }

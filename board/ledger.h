@@ -31,20 +31,32 @@ public:
 
 // The counts' tables, the same on both databases.
 extern const char kCountTables[];
+// The players' names claimed by a key: the name as compared, as first sent, and the key's hash.
+extern const char kPlayerTables[];
 // The index the ranking reads, made once the games have their places among equals.
 extern const char kRankIndex[];
 // A day's games best first ($1 the day, $2 how many), and a game's stored recording ($1 its id).
 extern const char kRanking[];
 extern const char kRecording[];
+// A player's games of some days ($1 the name as compared, $2 to $3 the days), each day's best first:
+// id, day, name, score, lines, level, tie.
+extern const char kPlayerGames[];
+// The index kPlayerGames reads.
+extern const char kPlayerIndex[];
 // Brings a database made before the counts up to them: the counts taken from its games, each
 // game's place among its equals, its recordings kept as they were (read back by unpackRecording).
 extern const char kCountsFromGames[];
 
 // Inside a transaction the caller opened and commits: keeps those of `games` not kept yet,
-// counts them, and gives every game's entry with its rank. Rows are taken in one order (the
+// counts them, and gives every game's entry with its rank and its day's count. A game under a
+// name another key claimed is refused (nameTaken); the first game with a key claims its name. Rows are taken in one order (the
 // scores' counts by day and score, the games, then the bands' counts), so that boards sharing a
 // database never wait on each other in a circle.
 bool keepGames(SqlRunner& db, const std::vector<const KeptGame*>& games, std::vector<Added>& added);
+
+// The best game of each day among `games` (rows of kPlayerGames, read as text) with its rank and
+// its day's count, asked of the counts.
+bool playerDaysOf(SqlRunner& db, const std::vector<std::vector<std::string>>& games, std::vector<PlayerDay>& days);
 
 // A recording as it is stored: compressed (a ten-minute game's text shrinks about fivefold).
 std::string packRecording(std::string_view text);

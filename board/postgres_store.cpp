@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "board/ledger.h"
+#include "board/player_key.h"
 #include "board/postgres_store_connection.h"
 #include "board/store.h"
 
@@ -17,7 +18,7 @@ constexpr char kLockSchema[] = "BEGIN; SELECT pg_advisory_xact_lock(80851)";
 constexpr char kGames[] =
     "CREATE TABLE IF NOT EXISTS games (seq BIGSERIAL PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
     " day BIGINT NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL, lines INTEGER NOT NULL,"
-    " level INTEGER NOT NULL, recording BYTEA NOT NULL, tie BIGINT NOT NULL DEFAULT 0)";
+    " level INTEGER NOT NULL, recording BYTEA NOT NULL, tie BIGINT NOT NULL DEFAULT 0, name_key TEXT)";
 // The shared rate's counts: unlogged, as they matter for a minute only, so that counting a game
 // never waits on the disk or on a synchronous standby (a promoted standby starts them afresh).
 constexpr char kRateCounts[] =
@@ -28,6 +29,13 @@ constexpr char kHasTies[] =
     " AND column_name = 'tie'";
 constexpr char kHasRankIndex[] =
     "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'games_by_rank'";
+constexpr char kHasNameKeys[] =
+    "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = 'games'"
+    " AND column_name = 'name_key'";
+constexpr char kHasPlayerIndex[] =
+    "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'games_by_player'";
+constexpr char kNamesToCompare[] = "SELECT seq, name FROM games WHERE name_key IS NULL";
+constexpr char kNameCompared[] = "UPDATE games SET name_key = $1 WHERE seq = $2";
 constexpr char kRecordingsPacked[] =
     "ALTER TABLE games ALTER COLUMN recording TYPE BYTEA USING convert_to(recording, 'UTF8')";
 // One game counted in the database's own minute (the boards' clocks need not agree); the
@@ -178,6 +186,20 @@ public:
         });
     }
 
+    bool playerDays(const std::string& nameKey, long long fromDay, long long toDay, std::vector<PlayerDay>& days,
+                    std::string& error) override {
+        return read(kPlayerGames, {SqlValue::of(nameKey), SqlValue::of(fromDay), SqlValue::of(toDay)}, false, error, [&](const Result& select) {
+            std::vector<std::vector<std::string>> games(select.rows());
+            for (int row = 0; row < select.rows(); ++row) {
+                for (int c = 0; c < 7; ++c) games[row].push_back(select.text(row, c));
+            }
+            PostgresRunner runner(reader_, StoreClock::now() + kReadDeadline);
+            if (playerDaysOf(runner, games, days)) return true;
+            error = "the database failed: " + reader_.error();
+            return false;
+        });
+    }
+
     bool recording(const std::string& id, std::string& text, bool& found, std::string& error) override {
         return read(kRecording, {SqlValue::of(id)}, true, error, [&](const Result& select) {
             found = select.rows() == 1;
@@ -196,13 +218,33 @@ private:
     // time. Run once at the start, where waiting is right: the board is not serving yet.
     bool makeTables() {
         const auto ok = [&](const char* sql) { return Result(writer_.script(sql)).ok(); };
-        if (!ok(kLockSchema) || !ok(kGames) || !ok(kRateCounts) || !ok(kCountTables)) return false;
+        if (!ok(kLockSchema) || !ok(kGames) || !ok(kRateCounts) || !ok(kCountTables) || !ok(kPlayerTables)) return false;
         Result hasTies(writer_.script(kHasTies));
         if (!hasTies.ok()) return false;
         if (hasTies.rows() == 0 && !(ok(kRecordingsPacked) && ok(kCountsFromGames))) return false;
         // Made only when missing: making it takes a lock that waits for every board's writes.
         Result hasIndex(writer_.script(kHasRankIndex));
-        return hasIndex.ok() && (hasIndex.rows() == 1 || ok(kRankIndex)) && ok("COMMIT");
+        return hasIndex.ok() && (hasIndex.rows() == 1 || ok(kRankIndex)) && namesCompared() && ok("COMMIT");
+    }
+
+    // A database made before names were compared: each game's name as compared.
+    bool namesCompared() {
+        const auto ok = [&](const char* sql) { return Result(writer_.script(sql)).ok(); };
+        Result hasNameKeys(writer_.script(kHasNameKeys));
+        if (!hasNameKeys.ok() || (hasNameKeys.rows() == 0 && !ok("ALTER TABLE games ADD COLUMN name_key TEXT"))) {
+            return false;
+        }
+        Result hasIndex(writer_.script(kHasPlayerIndex));
+        if (!hasIndex.ok() || (hasIndex.rows() == 0 && !ok(kPlayerIndex))) return false;
+        const auto deadline = StoreClock::now() + std::chrono::hours(1);  // once, before serving
+        Result names(writer_.run(kNamesToCompare, {}, deadline));
+        for (int row = 0; names.ok() && row < names.rows(); ++row) {
+            const std::string key = nameKey(names.text(row, 1));
+            if (!Result(writer_.run(kNameCompared, {SqlValue::of(key), SqlValue::of(names.number(row, 0))}, deadline)).ok()) {
+                return false;
+            }
+        }
+        return names.ok();
     }
 
     // A read, run again at once on a new connection (the URL's next host, when it names several)

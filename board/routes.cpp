@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "board/board_page.h"
+#include "board/player_history.h"
 #include "board/judge.h"
+#include "board/player_key.h"
 #include "board/rate.h"
 #include "board/text.h"
 #include "game/daily.h"
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int kMostShown = 100;
+constexpr long long kMostFriends = 50;  // names in one list of friends
+constexpr long long kDaysOfAPlayer = 400;  // the days a player's history goes back, today among them
 
 std::string entryJson(const Entry& e, bool withDay) {
     std::string json = "{\"rank\":" + std::to_string(e.rank) + ",\"id\":" + jsonString(e.id);
@@ -79,6 +83,16 @@ BoardAnswer answerOf(int status, std::string body) {
     return answer;
 }
 
+std::string playerJson(const PlayerHistory& history, const std::vector<PlayerDay>& days) {
+    std::string body = "{\"name\":" + jsonString(history.name) + ",\"days\":[";
+    for (auto d = days.rbegin(); d != days.rend(); ++d) {
+        body += (d == days.rbegin() ? "{\"day\":" : ",{\"day\":") + jsonString(dayText(d->entry.day)) +
+                ",\"score\":" + std::to_string(d->entry.score) + ",\"rank\":" + std::to_string(d->entry.rank) +
+                ",\"of\":" + std::to_string(d->of) + ",\"id\":" + jsonString(d->entry.id) + "}";
+    }
+    return body + "],\"streak\":" + std::to_string(history.streak) + ",\"longest\":" + std::to_string(history.longest) + "}";
+}
+
 }  // namespace
 
 BoardAnswer refusal(int status, const std::string& why) {
@@ -99,10 +113,12 @@ BoardAnswer BoardRoutes::handle(const BoardRequest& request) {
         return request.method == "POST" ? postGame(request) : notAllowed("send a game with POST", "POST");
     }
     if (!get) return notAllowed("only GET here", "GET, HEAD");
-    if (startsWith(path, "/api/days/")) return getDay(path.substr(10));
+    if (startsWith(path, "/api/days/")) return getDay(path.substr(10), request);
     if (startsWith(path, "/api/games/")) return getGame(path.substr(11));
-    if (path == "/board") return boardPage(dayText(dayOf(now_())));
-    if (startsWith(path, "/board/")) return boardPage(path.substr(7));
+    if (startsWith(path, "/api/players/")) return player(path.substr(13), false);
+    if (startsWith(path, "/players/")) return player(path.substr(9), true);
+    if (path == "/board") return boardPage(dayText(dayOf(now_())), request);
+    if (startsWith(path, "/board/")) return boardPage(path.substr(7), request);
     if (path == "/") return pageFile("tumbrix.html");
     if (path.size() > 1 && path.find('/', 1) == std::string::npos) return pageFile(path.substr(1));
     return refusal(404, "no such page");
@@ -130,25 +146,59 @@ BoardAnswer BoardRoutes::postGame(const BoardRequest& request) {
     std::string name, error;
     if (!request.hasName) return refusedUnjudged("the game needs a name: ?name=NAME");
     if (!readName(request.name, name, error)) return refusedUnjudged(error);
+    std::string key;
+    if (request.hasAuthorization && !readKey(request.authorization, key, error)) return refusedUnjudged(error);
     const Judgement judgement = judgeRecording(request.body, now_());
     if (judgement.outcome == Judgement::NotARecording) return refusedUnjudged(judgement.error);
     if (judgement.outcome == Judgement::NotOneDailyGame) return refusal(422, judgement.error);
-    const KeptGame game{{judgement.id, judgement.day, name, judgement.score, judgement.lines, judgement.level},
-                        judgement.canonical};
+    KeptGame game{{judgement.id, judgement.day, name, judgement.score, judgement.lines, judgement.level},
+                  judgement.canonical};
+    game.nameKey = nameKey(name);
+    if (!key.empty()) game.keyHash = keyHash(key);
     Added added;
     if (!committer_.add(game, added, error)) return refusal(503, error);
-    return answerOf(added.isNew ? 201 : 200, entryJson(added.entry, true));
+    if (added.nameTaken && key.empty()) return refusal(409, "the name is claimed: send the game with its player's key");
+    if (added.nameTaken) return refusal(409, "the name is claimed by another player's key");
+    std::string body = entryJson(added.entry, true);
+    body.insert(body.size() - 1, ",\"of\":" + std::to_string(added.of));
+    return answerOf(added.isNew ? 201 : 200, body);
 }
 
-BoardAnswer BoardRoutes::getDay(const std::string& text) {
+BoardAnswer BoardRoutes::getDay(const std::string& text, const BoardRequest& request) {
     long long day = 0;
-    if (!readDayText(text, day)) return refusal(404, "no such day: write it YYYY-MM-DD");
     std::vector<Entry> entries;
-    std::string error;
-    if (!store_.ranking(day, kMostShown, entries, error)) return refusal(503, error);
+    const BoardAnswer failed = dayGames(text, request, day, entries);
+    if (failed.status != 0) return failed;
     std::string body = "{\"day\":" + jsonString(dayText(day)) + ",\"games\":[";
     for (std::size_t i = 0; i < entries.size(); ++i) body += (i ? "," : "") + entryJson(entries[i], false);
     return answerOf(200, body + "]}");
+}
+
+BoardAnswer BoardRoutes::dayGames(const std::string& text, const BoardRequest& request, long long& day,
+                                  std::vector<Entry>& entries) {
+    BoardAnswer read;
+    read.status = 0;
+    if (!readDayText(text, day)) return refusal(404, "no such day: write it YYYY-MM-DD");
+    std::string error;
+    if (!request.hasNames) return store_.ranking(day, kMostShown, entries, error) ? read : refusal(503, error);
+    if (std::count(request.names.begin(), request.names.end(), ',') >= kMostFriends) {
+        return refusal(400, "at most " + std::to_string(kMostFriends) + " names");
+    }
+    std::vector<std::string> keys;
+    for (std::size_t from = 0; from <= request.names.size();) {
+        const std::size_t comma = std::min(request.names.find(',', from), request.names.size());
+        std::string name;
+        if (!readName(request.names.substr(from, comma - from), name, error)) return refusal(400, "in names: " + error);
+        if (std::find(keys.begin(), keys.end(), nameKey(name)) == keys.end()) keys.push_back(nameKey(name));
+        from = comma + 1;
+    }
+    for (const std::string& key : keys) {
+        std::vector<PlayerDay> days;
+        if (!store_.playerDays(key, day, day, days, error)) return refusal(503, error);
+        if (!days.empty()) entries.push_back(days[0].entry);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
+    return read;
 }
 
 BoardAnswer BoardRoutes::getGame(const std::string& id) {
@@ -161,14 +211,26 @@ BoardAnswer BoardRoutes::getGame(const std::string& id) {
     return answer;
 }
 
-BoardAnswer BoardRoutes::boardPage(const std::string& text) {
+BoardAnswer BoardRoutes::boardPage(const std::string& text, const BoardRequest& request) {
     long long day = 0;
-    if (!readDayText(text, day)) return refusal(404, "no such day: write it YYYY-MM-DD");
     std::vector<Entry> entries;
-    std::string error;
-    if (!store_.ranking(day, kMostShown, entries, error)) return refusal(503, error);
+    const BoardAnswer failed = dayGames(text, request, day, entries);
+    if (failed.status != 0) return failed;
     BoardAnswer answer = answerOf(200, rankingPage(day, dayOf(now_()), entries));
     answer.type = "text/html; charset=utf-8";
+    return answer;
+}
+
+BoardAnswer BoardRoutes::player(const std::string& raw, bool asPage) {
+    std::string name, error;
+    if (!readName(raw, name, error)) return refusal(404, "no such player");
+    const long long today = dayOf(now_());
+    std::vector<PlayerDay> days;
+    if (!store_.playerDays(nameKey(name), today - kDaysOfAPlayer + 1, today + 1, days, error)) return refusal(503, error);
+    if (days.empty()) return refusal(404, "no such player");
+    const PlayerHistory history = historyOf(days, today);
+    BoardAnswer answer = answerOf(200, asPage ? playerPage(history, days) : playerJson(history, days));
+    if (asPage) answer.type = "text/html; charset=utf-8";
     return answer;
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "board/committer.h"
 #include "board/rate.h"
@@ -16,6 +17,10 @@ struct BoardRequest {
     std::string name;     // the query's name, decoded
     std::string body;
     std::string address;  // the sender's, for the rate
+    bool hasNames = false;
+    std::string names = {};  // the query's names, decoded: a list of players' names split by ','
+    bool hasAuthorization = false;
+    std::string authorization = {};  // the Authorization header's value (several: joined by ", ")
 };
 
 struct BoardAnswer {
@@ -37,9 +42,14 @@ public:
 
 private:
     BoardAnswer postGame(const BoardRequest& request);
-    BoardAnswer getDay(const std::string& dayText);
+    BoardAnswer getDay(const std::string& dayText, const BoardRequest& request);
+    // The day's best, or with the request's names each named player's best game that day, ranked
+    // among all of the day's games; an answer of status 0 when they were read.
+    BoardAnswer dayGames(const std::string& dayText, const BoardRequest& request, long long& day,
+                         std::vector<Entry>& entries);
     BoardAnswer getGame(const std::string& id);
-    BoardAnswer boardPage(const std::string& dayText);
+    BoardAnswer boardPage(const std::string& dayText, const BoardRequest& request);
+    BoardAnswer player(const std::string& name, bool asPage);
     BoardAnswer pageFile(const std::string& name);
 
     Store& store_;

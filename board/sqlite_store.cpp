@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "board/ledger.h"
+#include "board/player_key.h"
 #include "board/store.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr char kSchema[] =
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS games (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
     " day INTEGER NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL, lines INTEGER NOT NULL,"
-    " level INTEGER NOT NULL, recording BLOB NOT NULL, tie INTEGER NOT NULL DEFAULT 0);";
+    " level INTEGER NOT NULL, recording BLOB NOT NULL, tie INTEGER NOT NULL DEFAULT 0, name_key TEXT);";
 
 // One statement, reset and unbound whenever it goes out of use.
 class Statement {
@@ -84,6 +85,7 @@ public:
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &writer_, flags, nullptr) != SQLITE_OK ||
             (sqlite3_busy_timeout(writer_, 10000), !exec(writer_, kSchema)) || !exec(writer_, kCountTables) ||
+            !exec(writer_, kPlayerTables) || !playersKept() ||
             !countsKept() || !exec(writer_, kRankIndex) ||
             sqlite3_open_v2(path.c_str(), &reader_, flags, nullptr) != SQLITE_OK) {
             error = "cannot open the database " + path + ": " + sqlite3_errmsg(reader_ ? reader_ : writer_);
@@ -125,6 +127,26 @@ public:
         return done(step, error);
     }
 
+    bool playerDays(const std::string& nameKey, long long fromDay, long long toDay, std::vector<PlayerDay>& days,
+                    std::string& error) override {
+        std::lock_guard<std::mutex> hold(readLock_);
+        Statement select(reader_, kPlayerGames);
+        select.bind(1, SqlValue::of(nameKey));
+        select.bind(2, SqlValue::of(fromDay));
+        select.bind(3, SqlValue::of(toDay));
+        std::vector<std::vector<std::string>> games;
+        int step;
+        while ((step = sqlite3_step(*select)) == SQLITE_ROW) {
+            games.emplace_back();
+            for (int c = 0; c < 7; ++c) games.back().push_back(select.column(c));
+        }
+        if (!done(step, error)) return false;
+        SqliteRunner runner(reader_);
+        if (playerDaysOf(runner, games, days)) return true;
+        error = std::string("the database failed: ") + sqlite3_errmsg(reader_);
+        return false;
+    }
+
     bool recording(const std::string& id, std::string& text, bool& found, std::string& error) override {
         std::lock_guard<std::mutex> hold(readLock_);
         Statement select(reader_, kRecording);
@@ -143,6 +165,31 @@ private:
     bool countsKept() {
         if (*Statement(writer_, "SELECT tie FROM games LIMIT 0") != nullptr) return true;
         if (exec(writer_, "BEGIN IMMEDIATE") && exec(writer_, kCountsFromGames) && exec(writer_, "COMMIT")) return true;
+        exec(writer_, "ROLLBACK");
+        return false;
+    }
+
+    // A file made before names were compared gets each game's name as compared, in one transaction.
+    bool playersKept() {
+        const auto nameKeyOf = [](sqlite3_context* context, int, sqlite3_value** values) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+            const std::string key = nameKey(text ? text : "");
+            sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        };
+        if (*Statement(writer_, "SELECT name_key FROM games LIMIT 0") == nullptr &&
+            !exec(writer_, "ALTER TABLE games ADD COLUMN name_key TEXT")) {
+            return false;
+        }
+        if (sqlite3_create_function(writer_, "tumbrix_name_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    nameKeyOf, nullptr, nullptr) != SQLITE_OK ||
+            !exec(writer_, kPlayerIndex)) {
+            return false;
+        }
+        if (exec(writer_, "BEGIN IMMEDIATE") &&
+            exec(writer_, "UPDATE games SET name_key = tumbrix_name_key(name) WHERE name_key IS NULL") &&
+            exec(writer_, "COMMIT")) {
+            return true;
+        }
         exec(writer_, "ROLLBACK");
         return false;
     }

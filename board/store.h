@@ -21,12 +21,22 @@ struct KeptGame {
     Entry entry;
     std::string recording;
     std::string packed = {};  // the recording as stored (packRecording), when the sender packed it already
+    std::string nameKey = {};  // the name as names are compared (nameKey); empty: not held to claims
+    std::string keyHash = {};  // the hash of the sender's key (keyHash); empty: sent without one
+};
+
+// A player's best game of one day, where it stands among the day's games.
+struct PlayerDay {
+    Entry entry;  // its rank among all of the day's games
+    long long of = 0;  // the day's games
 };
 
 // What adding one game came to: its entry, and whether it was new.
 struct Added {
     Entry entry;
     bool isNew = false;
+    long long of = 0;  // the day's games with it, once committed
+    bool nameTaken = false;  // refused, and not kept: its name is claimed by another key
 };
 
 // A count of games a minute per sender that every board on one database shares, so that a rate
@@ -51,6 +61,10 @@ public:
     virtual bool add(const std::vector<const KeptGame*>& games, std::vector<Added>& added, std::string& error) = 0;
     // The day's best first, at most `most`.
     virtual bool ranking(long long day, int most, std::vector<Entry>& entries, std::string& error) = 0;
+    // The best game of each day from `fromDay` to `toDay` under the name compared as `nameKey`
+    // (nameKey), oldest first, each with its rank and its day's count.
+    virtual bool playerDays(const std::string& nameKey, long long fromDay, long long toDay,
+                            std::vector<PlayerDay>& days, std::string& error) = 0;
     // The recording of the game `id`, as text; `found` false when there is none.
     virtual bool recording(const std::string& id, std::string& text, bool& found, std::string& error) = 0;
     // The rate shared with the other boards on this database; null when each board counts its own.

@@ -22,10 +22,10 @@ if [ "${1:-}" = --tests ]; then
     fonts-dejavu-core fonts-liberation clang libclang-rt-14-dev zlib1g-dev)
   # The board: Boost (Beast and Asio, its HTTP), SQLite, PostgreSQL's client (and its server,
   # which the board's suite starts in a folder of its own), OpenSSL's digests and zlib for the
-  # stored games; nginx, openssl and curl put it behind TLS in its suite; cpp-httplib is the load
+  # stored games, ICU to compare players' names; nginx, openssl and curl put it behind TLS in its suite; cpp-httplib is the load
   # benchmark's client; pg_auto_failover keeps the highly available pair its failover test runs
   # the boards on.
-  packages+=(libboost1.74-dev libsqlite3-dev libpq-dev postgresql libssl-dev zlib1g-dev pkg-config nginx-light
+  packages+=(libboost1.74-dev libsqlite3-dev libpq-dev postgresql libssl-dev zlib1g-dev libicu-dev pkg-config nginx-light
     openssl curl libcpp-httplib-dev postgresql-15-auto-failover pg-auto-failover-cli)
   # npm drives the browser in the web tests; a node that brings its own npm needs no other.
   command -v npm >/dev/null || packages+=(npm)

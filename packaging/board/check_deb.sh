@@ -16,7 +16,7 @@ dpkg-deb --info "$deb" >"$scratch/info"
 field() { sed -n "s/^ $1: //p" "$scratch/info"; }
 [ "$(field Package)" = tumbrix-board ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project is $version"
-for lib in 'libc6 (>= ' libsqlite3 libpq5 libssl3; do
+for lib in 'libc6 (>= ' libsqlite3 libpq5 libssl3 libicu; do
   [[ "$(field Depends)" == *"$lib"* ]] || fail "Depends lacks $lib: '$(field Depends)'"
 done
 dpkg-deb --ctrl-tarfile "$deb" | tar -t >"$scratch/control"

@@ -14,7 +14,7 @@ import threading
 import time
 import unittest
 
-from board_server import Board, Postgres, daily_game, kill_under_load, postgres_missing, today
+from board_server import PG_BIN, Board, Postgres, daily_game, kill_under_load, postgres_missing, today
 
 
 class OnPostgres(unittest.TestCase):
@@ -48,14 +48,44 @@ class OnPostgres(unittest.TestCase):
         self.assertGreaterEqual(len(accepted), 150)
         self.assertEqual(lost, [])
 
-    def test_the_stores_ranks_on_postgresql(self):
-        # The ranks held against a count (tests/board/store_test.cpp), here on this server.
-        env = dict(os.environ, TUMBRIX_TEST_POSTGRES=self.pg.database("ranks"))
-        run = subprocess.run([os.environ["TUMBRIX_BOARD_TESTS"], "--gtest_filter=Days/Stores.*/postgres_*"],
+    def run_store_tests(self, database, tests, count):
+        """The board's own tests named by the filter `tests`, on a new database of this server."""
+        env = dict(os.environ, TUMBRIX_TEST_POSTGRES=self.pg.database(database))
+        run = subprocess.run([os.environ["TUMBRIX_BOARD_TESTS"], "--gtest_filter=" + tests],
                              env=env, capture_output=True, text=True, timeout=240)
         self.assertEqual(run.returncode, 0, run.stdout[-3000:])
         self.assertNotIn("SKIPPED", run.stdout)
-        self.assertIn("[  PASSED  ] 5 tests", run.stdout)
+        self.assertIn("[  PASSED  ] %d test" % count, run.stdout)
+
+    def test_the_stores_ranks_on_postgresql(self):
+        # The ranks held against a count (tests/board/store_test.cpp), here on this server.
+        self.run_store_tests("ranks", "Days/Stores.*/postgres_*", 5)
+
+    def test_names_claimed_by_keys_on_postgresql(self):
+        # The claims' table of sends (tests/board/claims_test.cpp), here on this server.
+        self.run_store_tests("claims", "Stores/Claims.*/postgres", 2)
+
+    def test_a_database_from_before_names_were_compared_finds_its_players(self):
+        url = self.pg.database("before_names")
+        board = Board(url)
+        try:
+            self.assertEqual(board.send(daily_game(today(), 10, 4000000), "Ada")[0], 201)
+        finally:
+            board.stop()
+        # The games as a board kept them before it compared names.
+        self.pg._run(PG_BIN + "/psql", "-h", "127.0.0.1", "-p", str(self.pg.port), "-U", "board", "-d", "before_names",
+                     "-c", "DROP INDEX games_by_player; ALTER TABLE games DROP COLUMN name_key")
+        board = Board(url)
+        try:
+            status, _, body = board.request("GET", "/api/players/%20ADA")
+            self.assertEqual(status, 200, body)
+            self.assertEqual([(d["rank"], d["of"]) for d in json.loads(body)["days"]], [(1, 1)])
+        finally:
+            board.stop()
+
+    def test_a_players_history_on_postgresql(self):
+        # A player's days and streaks, and friends' lists (tests/board/players_test.cpp), here.
+        self.run_store_tests("players", "Stores/Players.*/postgres", 2)
 
     def test_boards_started_at_once_on_a_new_database_all_start(self):
         for attempt in range(3):

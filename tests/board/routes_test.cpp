@@ -11,6 +11,7 @@
 #include "board/judge.h"
 #include "board/routes.h"
 #include "tests/board/daily_games.h"
+#include "tests/board/json_field.h"
 
 namespace {
 
@@ -63,21 +64,13 @@ protected:
     std::unique_ptr<BoardRoutes> routes_;
 };
 
-std::string field(const std::string& json, const std::string& name) {
-    const std::size_t at = json.find("\"" + name + "\":");
-    if (at == std::string::npos) return "";
-    const std::size_t from = at + name.size() + 3;
-    const std::size_t to = json[from] == '"' ? json.find('"', from + 1) + 1 : json.find_first_of(",}", from);
-    return json.substr(from, to - from);
-}
-
 TEST_F(Routes, TakesADailyGameOnceAndKeepsItsRecording) {
     const BoardAnswer first = post(dayGame(30));
     ASSERT_EQ(first.status, 201) << first.body;
     const std::string id = field(first.body, "id");
     EXPECT_EQ(first.body, "{\"rank\":1,\"id\":" + id + ",\"day\":\"2026-03-14\",\"name\":\"Ada\",\"score\":" +
                               field(first.body, "score") + ",\"lines\":" + field(first.body, "lines") +
-                              ",\"level\":" + field(first.body, "level") + "}");
+                              ",\"level\":" + field(first.body, "level") + ",\"of\":1}");
     const BoardAnswer again = post(dayGame(30), "Someone else");
     EXPECT_EQ(again.status, 200);
     EXPECT_EQ(again.body, first.body);
@@ -95,9 +88,23 @@ TEST_F(Routes, TakesADailyGameOnceAndKeepsItsRecording) {
 }
 
 TEST_F(Routes, RanksTheBestFirstAndAnEqualScoreByTheEarlier) {
-    ASSERT_EQ(post(dayGame(10), "short").status, 201);
-    ASSERT_EQ(post(dayGame(40), "long").status, 201);
-    ASSERT_EQ(post(dayGame(10, 1), "short again").status, 201);
+    // Each answer says the day's games counted with it; a game sent again, where it stands now.
+    const struct {
+        std::string game;
+        const char* name;
+        int status;
+        const char* rank;
+        const char* of;
+    } sends[] = {{dayGame(10), "short", 201, "1", "1"},
+                 {dayGame(40), "long", 201, "1", "2"},
+                 {dayGame(10, 1), "short again", 201, "3", "3"},
+                 {dayGame(10), "short", 200, "2", "3"}};
+    for (const auto& send : sends) {
+        const BoardAnswer answer = post(send.game, send.name);
+        ASSERT_EQ(answer.status, send.status) << send.name;
+        EXPECT_EQ(field(answer.body, "rank"), send.rank) << answer.body;
+        EXPECT_EQ(field(answer.body, "of"), send.of) << answer.body;
+    }
     const BoardAnswer day = get("/api/days/2026-03-14");
     ASSERT_EQ(day.status, 200);
     const std::size_t longAt = day.body.find("\"name\":\"long\"");

@@ -43,8 +43,8 @@ class OnSqlite(OnSqliteFile):
         game = daily_game(today(), 30)
         status, entry = board.send(game, "Ada%20%3Cb%3E")
         self.assertEqual(status, 201, entry)
-        self.assertEqual(sorted(entry), ["day", "id", "level", "lines", "name", "rank", "score"])
-        self.assertEqual((entry["day"], entry["name"], entry["rank"]), (today(), "Ada <b>", 1))
+        self.assertEqual(sorted(entry), ["day", "id", "level", "lines", "name", "of", "rank", "score"])
+        self.assertEqual((entry["day"], entry["name"], entry["rank"], entry["of"]), (today(), "Ada <b>", 1, 1))
         self.assertEqual(board.send(game, "Bob"), (200, entry))
         status, kind, text = board.request("GET", "/api/games/" + entry["id"])
         # What is kept is the game's own events: the same play, sent again, and no longer.
@@ -75,6 +75,30 @@ class OnSqlite(OnSqliteFile):
         # One line per request, the refusal's reason on it.
         board.stop()
         self.assertTrue(any("POST /api/games 429" in line and "wait a little" in line for line in board.log))
+
+    def test_a_key_claims_a_name_over_http(self):
+        board = self.board("--rate", "100")
+        key, other = "Bearer k1-0123456789abcdefghij", "Bearer k2-0123456789abcdefghij"
+        sends = [  # in order, each meeting the claims of those before it
+            (1, "Ada", key, 201, None),
+            (2, "ada", None, 409, "the name is claimed: send the game with its player's key"),
+            (3, "%20ADA", other, 409, "the name is claimed by another player's key"),
+            (4, "Ada", "Bearer k1", 400, None),
+            (5, "Ada", key, 201, None),
+        ]
+        for variant, name, authorization, want, error in sends:
+            status, kind, answer = board.request("POST", "/api/games?name=" + name, daily_game(today(), 10, variant),
+                                                 headers={"Authorization": authorization} if authorization else {})
+            self.assertEqual(status, want, (variant, answer))
+            if error:
+                self.assertEqual(json.loads(answer), {"error": error})
+        # Two keys in one request are no key.
+        game = daily_game(today(), 10, 6)
+        answer = raw_exchange(board.port, b"POST /api/games?name=Ada HTTP/1.1\r\nHost: b\r\nAuthorization: " +
+                              key.encode() + b"\r\nAuthorization: " + key.encode() + b"\r\nContent-Length: " +
+                              str(len(game)).encode() + b"\r\nConnection: close\r\n\r\n" + game)
+        self.assertTrue(answer.startswith(b"HTTP/1.1 400 "), answer[:200])
+        self.assertEqual([g["name"] for g in board.day(today())["games"]], ["Ada", "Ada"])
 
     def test_a_day_is_open_until_the_end_of_the_next(self):
         board = self.board(clock="2026-03-14 15:20:00")

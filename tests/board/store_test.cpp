@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "board/ledger.h"
+#include "board/player_key.h"
 #include "board/store.h"
 
 namespace {
@@ -116,6 +117,10 @@ TEST_P(Stores, RanksAreTheCountOfBetterAndEarlierGames) {
             ASSERT_TRUE(added[i].isNew);
             seen[batch[i].entry.day].push_back({batch[i].entry.score, from + static_cast<int>(i)});
         }
+        // Each game's count of its day is the day's games once the whole batch is in.
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            ASSERT_EQ(added[i].of, static_cast<long long>(seen[batch[i].entry.day].size())) << "game " << from + i;
+        }
         if (c.batch == 1) {
             // One at a time, a new game ranks after every game of its day scoring as much or more.
             const auto& day = seen[batch[0].entry.day];
@@ -207,6 +212,12 @@ TEST(SqliteStore, AFileFromBeforeTheCountsKeepsItsGames) {
     bool found = false;
     ASSERT_TRUE(store->recording("000000000000000c", text, found, error)) << error;
     EXPECT_EQ(text, "tumbrix recording 1\nC\n");
+    // Its games are found under their names as compared.
+    std::vector<PlayerDay> days;
+    ASSERT_TRUE(store->playerDays(nameKey(" B "), 0, 7, days, error)) << error;
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].entry.id, "000000000000000b");
+    EXPECT_EQ(days[0].of, 4);
     store.reset();
     std::filesystem::remove_all(name);
 }

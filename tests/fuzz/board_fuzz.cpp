@@ -1,6 +1,6 @@
 // libFuzzer's entry for the board's request handler: every byte string becomes a request (a
-// method, a path, a name and a body, split at the first two newlines) handed to the real routes
-// on a real SQLite file. None may crash, hang, leak or read out of bounds, and every answer is
+// method, a path, a name, perhaps an Authorization header, and a body, split at the first
+// newlines) handed to the real routes on a real SQLite file. None may crash, hang, leak or read out of bounds, and every answer is
 // a status the interface has.
 #include <stdlib.h>
 #include <unistd.h>
@@ -61,11 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.path = upTo(rest);
     request.name = upTo(rest);
     request.hasName = (data[0] & 4) != 0;
+    // The name's line is the list of names too, which the day's lists read (a friends' list).
+    request.hasNames = request.hasName;
+    request.names = request.name;
+    // A line for the Authorization header when the first byte's high bit says so.
+    request.hasAuthorization = (data[0] & 0x80) != 0;
+    if (request.hasAuthorization) request.authorization = upTo(rest);
     request.body = rest;
     request.address = "fuzz";
     const BoardAnswer answer = board.routes->handle(request);
     switch (answer.status) {
-        case 200: case 201: case 400: case 404: case 405: case 422: case 429: return 0;
+        case 200: case 201: case 400: case 404: case 405: case 409: case 422: case 429: return 0;
         default: std::abort();
     }
 }

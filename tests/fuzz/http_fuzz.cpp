@@ -11,6 +11,7 @@
 #include <boost/beast/http/error.hpp>
 
 #include "board/http_request.h"
+#include "board/player_key.h"
 
 namespace {
 
@@ -77,5 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parser.get().body().size() > kMostBodyBytes) std::abort();
     const BoardRequest request = boardRequest(parser.get(), "10.1.2.3");
     checkLine(logLine(request.address, request.method, request.path, 404, request.body.size(), 1.5, request.name));
+    // A key read from the header is the header's own text, and never longer than a key may be.
+    std::string key, why;
+    if (request.hasAuthorization && readKey(request.authorization, key, why) &&
+        (key.size() > 128 || request.authorization.find(key) == std::string::npos)) {
+        std::abort();
+    }
     return 0;
 }

@@ -68,7 +68,7 @@ test("over https the page registers its worker, a daily game it sends is ranked,
   await tab.evaluate(() => document.getElementById("board-button").click());
   await tab.waitFor(() => !["", "Sending..."].includes(document.getElementById("board-said").textContent));
   const said = await tab.evaluate(() => document.getElementById("board-said").textContent);
-  assert.match(said, /^Rank 1 with \d+ on the board of \d{4}-\d\d-\d\d\.$/);
+  assert.match(said, /^Rank 1 of 1, top 100 % with \d+ on the board of \d{4}-\d\d-\d\d\.$/);
   const day = said.match(/(\d{4}-\d\d-\d\d)/)[1];
   const ranking = await (await fetch(`http://127.0.0.1:${boardPort}/api/days/${day}`)).json();
   assert.deepEqual(ranking.games.map((g) => g.name), ["Ada"]);
